@@ -1,0 +1,11 @@
+#pragma once
+
+/// GPS time minus UTC [s] on a UTC date.
+int gnumleap(int year, int month, int day);
+
+/// 1 when the year is a leap year and `month` is February or 0 (the whole year), else 0.
+int longyear(int year, int month);
+
+/// Moves a GPS week and second to the nearest instant at which the GLONASS clock (UTC + 3 h) shows
+/// `msOfDay`. Whole seconds only. With `toUtc` the result counts UTC instead of GPS seconds.
+void updatetime(int* week, int* second, int msOfDay, bool toUtc);

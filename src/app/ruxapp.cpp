@@ -1,0 +1,141 @@
+#include "app/ruxapp.h"
+
+#include "app/logfile.h"
+#include "app/ruxrawfile.h"
+#include "app/ruxsettings.h"
+#include "app/ruxutils.h"
+#include "app/settingsstore.h"
+#include "app/version.h"
+#include "support/numbertext.h"
+#include "support/qtbytes.h"
+
+#include <QDir>
+#include <QFileOpenEvent>
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+
+/// The arguments that make Qt run without a display. It keeps references to both.
+struct t_offscreenArguments {
+    char program[4] = "rux";
+    char option[10] = "-platform";
+    char platform[10] = "offscreen";
+    std::array<char*, 4> values = {};
+    int count = 0;
+};
+t_offscreenArguments offscreenArguments;
+
+char** offscreenArgv() {
+    t_offscreenArguments& arguments = offscreenArguments;
+    arguments.values = {arguments.program, arguments.option, arguments.platform, nullptr};
+    arguments.count = 3;
+    return arguments.values.data();
+}
+
+std::string headerField(std::string_view text) {
+    std::string field;
+    appendField(field, text, 20);
+    return field;
+}
+
+void printError(const std::string& reason) {
+    std::fprintf(stderr, "%s\n", reason.c_str());
+}
+
+} // namespace
+
+ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
+    : QApplication(GUIenabled ? argc : offscreenArguments.count,
+                   GUIenabled ? argv : offscreenArgv()),
+      _GUIenabled(GUIenabled), _pgmName(headerField(RUX_NAME " " RUX_VERSION)),
+      _userName(headerField(asText(qgetenv("USER")))),
+      _settings(std::make_unique<t_settingsStore>()) {
+    // Qt has just taken over the user's locale, in which printf may write "3,00".
+    std::setlocale(LC_NUMERIC, "C");
+
+    setApplicationName(RUX_NAME);
+    setOrganizationName("VKT");
+    setOrganizationDomain("vkt.example");
+    setConfFileName({});
+
+    _log = std::make_unique<t_logFile>([this](const std::string& reason) {
+        _failed = true;
+        printError(reason);
+    });
+}
+
+ruxApp::~ruxApp() {
+    setReplayTime({});
+}
+
+void ruxApp::setConfFileName(const QString& fileName) {
+    _settings->setFileName(fileName.isEmpty()
+                               ? QDir::homePath() + "/.config/" + organizationName() + '/' +
+                                     applicationName() + ".rux"
+                               : fileName);
+}
+
+QString ruxApp::confFileName() const {
+    return _settings->fileName();
+}
+
+void ruxApp::slotMessage(const QByteArray& msg, bool showOnScreen) {
+    _log->write(asText(msg));
+    emit newMessage(msg, showOnScreen);
+}
+
+void ruxApp::logOnly(std::string_view message) {
+    _log->write(message);
+}
+
+void ruxApp::noteFailure(const std::string& reason) {
+    _failed = true;
+    if (_mode != windowMode) {
+        printError(reason);
+    }
+}
+
+void ruxApp::writeRawData(const QByteArray& data, const QByteArray& staID,
+                          const QByteArray& format) {
+    const std::scoped_lock lock(_rawFileMutex);
+    if (!_rawFile) {
+        const QString fileName = ruxSettings().text("rawOutFile");
+        if (fileName.isEmpty()) {
+            return;
+        }
+        _rawFile = std::make_unique<ruxRawFile>(QFile::encodeName(fileName), staID,
+                                                ruxRawFile::outputFile);
+    }
+    _rawFile->writeRawData(data, staID, format);
+}
+
+void ruxApp::getGlonassSlotNums(std::span<int, kNumGlonassSlots> channels) const {
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        if (const int known = _glonassSlotNums[i]; known != 0) {
+            channels[i] = known;
+        }
+    }
+}
+
+void ruxApp::storeGlonassSlotNums(std::span<const int, kNumGlonassSlots> channels) {
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        if (channels[i] != 0 && channels[i] != _glonassSlotNums[i]) {
+            _glonassSlotNums[i] = channels[i];
+        }
+    }
+}
+
+bool ruxApp::event(QEvent* event) {
+    if (event->type() == QEvent::FileOpen) {
+        setConfFileName(static_cast<QFileOpenEvent*>(event)->file());
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+void reportFailure(const std::string& reason) {
+    ruxApp::instance()->slotMessage(toByteArray(reason), true);
+    ruxApp::instance()->noteFailure(reason);
+}

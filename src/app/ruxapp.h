@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/ruxconst.h"
+
+#include <QApplication>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+class ruxRawFile;
+class t_logFile;
+class t_settingsStore;
+
+/// The application object: a front for what the whole process shares.
+///
+/// docs/architecture.md gives the order of the locks.
+class ruxApp : public QApplication {
+    Q_OBJECT
+
+public:
+    enum e_mode {
+        windowMode,
+        noWindowMode, ///< live streams without a window
+        batchMode,    ///< a replay, or work on files without a window
+    };
+
+    /// Without `GUIenabled` no display is needed, and Qt is not given the arguments.
+    ruxApp(int& argc, char* argv[], bool GUIenabled);
+    ~ruxApp() override;
+
+    static ruxApp* instance() { return static_cast<ruxApp*>(QCoreApplication::instance()); }
+
+    void setMode(e_mode mode) { _mode = mode; }
+    e_mode mode() const { return _mode; }
+    bool GUIenabled() const { return _GUIenabled; }
+    void setMainWindow(QWidget* window) { _mainWindow = window; }
+    QWidget* mainWindow() const { return _mainWindow; }
+
+    /// For "PGM / RUN BY / DATE" lines: exactly 20 bytes each.
+    const std::string& pgmName() const { return _pgmName; }
+    const std::string& userName() const { return _userName; }
+
+    /// The empty name gives ~/.config/VKT/RUX.rux. The settings are not loaded anew.
+    void setConfFileName(const QString& fileName);
+    QString confFileName() const;
+    t_settingsStore& settingsStore() { return *_settings; }
+
+    // These may be called from any thread.
+
+    /// Writes the log, but tells no window.
+    void logOnly(std::string_view message);
+    /// Marks the run as failed, and says why on standard error unless there is a window.
+    void noteFailure(const std::string& reason);
+    /// Whether a failure was noted; a batch run then exits with status 1.
+    bool hasFailed() const { return _failed; }
+
+    /// Records one block of a stream in the file named by "rawOutFile", if any.
+    void writeRawData(const QByteArray& data, const QByteArray& staID, const QByteArray& format);
+
+    /// The GLONASS frequency channels learnt from all streams: by slot - 1, the channel + 100, or 0
+    /// when unknown. Both directions copy only the known entries.
+    void getGlonassSlotNums(std::span<int, kNumGlonassSlots> channels) const;
+    void storeGlonassSlotNums(std::span<const int, kNumGlonassSlots> channels);
+
+public slots:
+    /// Writes the log and emits newMessage(). Safe in any thread: connect to it directly, so that
+    /// no message is left in a queue when the program ends.
+    void slotMessage(const QByteArray& msg, bool showOnScreen);
+
+signals:
+    void newMessage(const QByteArray& msg, bool showOnScreen);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    const bool _GUIenabled;
+    std::atomic<e_mode> _mode = noWindowMode;
+    std::atomic<bool> _failed = false;
+    QWidget* _mainWindow = nullptr;
+    std::string _pgmName;
+    std::string _userName;
+
+    // Declared first, since all that follows reads settings and may log until it is gone.
+    std::unique_ptr<t_settingsStore> _settings;
+    std::unique_ptr<t_logFile> _log;
+
+    std::mutex _rawFileMutex;
+    std::unique_ptr<ruxRawFile> _rawFile;
+
+    std::array<std::atomic<int>, kNumGlonassSlots> _glonassSlotNums = {};
+};
+
+/// Logs and shows a failure, such as a file that cannot be written, and notes it with
+/// ruxApp::noteFailure(). This is the reporter for the program's output files.
+void reportFailure(const std::string& reason);

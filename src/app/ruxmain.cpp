@@ -1,0 +1,54 @@
+// The entry point: reads the command line and the configuration, and takes one start-up path.
+
+#include "app/commandline.h"
+#include "app/interrupt.h"
+#include "app/ruxapp.h"
+#include "app/ruxsettings.h"
+#include "app/version.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+int runRealTime(ruxApp& app) {
+    const t_interrupt interrupt;
+    app.setMode(ruxApp::noWindowMode);
+    app.slotMessage("========== Start " RUX_NAME " v" RUX_VERSION " =========", true);
+    return EXIT_SUCCESS;
+}
+
+/// Without one Qt would abort.
+bool hasDisplay(const t_commandLine& commandLine) {
+    return commandLine.display || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Before Qt takes its own options out of the arguments.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromUtf8(argv[i]);
+    }
+    const t_commandLine commandLine = t_commandLine::parse(arguments);
+    if (commandLine.help) {
+        std::fputs(t_commandLine::usage().c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+    if (commandLine.window && !hasDisplay(commandLine)) {
+        std::fputs("There is no display for the window. Use --nw to run without one.\n", stderr);
+        return EXIT_FAILURE;
+    }
+
+    ruxApp app(argc, argv, commandLine.needsWidgets());
+    app.setConfFileName(commandLine.confFileName);
+    ruxSettings settings;
+    for (const auto& [key, value] : commandLine.keys) {
+        settings.setValue(key, value);
+    }
+
+    return runRealTime(app);
+}

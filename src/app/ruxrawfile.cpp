@@ -1,0 +1,125 @@
+#include "app/ruxrawfile.h"
+
+#include "app/ruxapp.h"
+#include "app/ruxutils.h"
+#include "support/numbertext.h"
+#include "support/qtbytes.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view kVersionText = "1 Version of RUX raw file";
+constexpr qint64 kMaxLineBytes = 4096;
+constexpr qint64 kMaxChunkBytes = 256 * 1024;
+
+/// A blank or a line feed inside a field would make the file unreadable from there on.
+void appendToken(std::string& header, const QByteArray& token) {
+    header += ' ';
+    for (const char c : token.left(kMaxLineBytes / 4)) {
+        header += static_cast<unsigned char>(c) <= ' ' ? '_' : c;
+    }
+}
+
+} // namespace
+
+ruxRawFile::ruxRawFile(const QByteArray& fileName, QByteArray staID, inpOutFlag flag)
+    : _fileName(QFile::decodeName(fileName)), _staID(std::move(staID)) {
+    expandEnvVar(_fileName);
+    if (flag == outputFile) {
+        _recordFile.emplace(reportFailure, std::string(kVersionText));
+        return;
+    }
+
+    _replayFile.setFileName(_fileName);
+    if (!_replayFile.open(QIODevice::ReadOnly)) {
+        _error = formatText("Cannot open %s: %s", qUtf8Printable(_fileName),
+                            qUtf8Printable(_replayFile.errorString()));
+        return;
+    }
+    const QByteArray firstLine = _replayFile.readLine(kMaxLineBytes);
+    checkForReadError();
+    const bool emptyRecording =
+        kVersionText.starts_with(asText(firstLine).substr(0, kVersionText.size()));
+    if (!firstLine.endsWith('\n') && !emptyRecording) {
+        _error = _fileName.toStdString() + " is no raw stream file";
+    }
+}
+
+void ruxRawFile::writeRawData(const QByteArray& data, const QByteArray& staID,
+                              const QByteArray& format) {
+    if (!_recordFile || data.isEmpty()) {
+        return;
+    }
+    const QDateTime now = currentDateAndTimeGPS();
+    std::string block = '\n' + dateTimeText(now, u"yyyy-MM-ddThh:mm:ss");
+    appendToken(block, staID);
+    appendToken(block, format);
+    appendToken(block, QByteArray::number(data.size()));
+    block += '\n';
+    block += asText(data);
+    _recordFile->write(_fileName, now.date(), block);
+}
+
+QByteArray ruxRawFile::readChunk() {
+    if (!_replayFile.isOpen() || !_error.empty() || (_unreadBytes == 0 && !readHeader())) {
+        return {};
+    }
+    QByteArray data = _replayFile.read(std::min(_unreadBytes, kMaxChunkBytes));
+    _unreadBytes -= data.size();
+    if (_unreadBytes == 0) {
+        _replayFile.getChar(nullptr); // the line feed that begins the next block
+    }
+    checkForReadError();
+    return data;
+}
+
+/// Nothing at the end of the file, also when that cuts the line off.
+std::optional<QByteArray> ruxRawFile::readLine() {
+    QByteArray line = _replayFile.readLine(kMaxLineBytes);
+    checkForReadError();
+    if (line.endsWith('\n')) {
+        return line;
+    }
+    if (_replayFile.getChar(nullptr)) {
+        failDamaged();
+    }
+    return std::nullopt;
+}
+
+bool ruxRawFile::readHeader() {
+    ++_blockNumber;
+    std::optional<QByteArray> line = readLine();
+    // Where files were concatenated, the version text's first character was taken for a separator.
+    if (line && asText(*line).find(kVersionText.substr(2)) != std::string_view::npos) {
+        line = readLine();
+    }
+    if (!line) {
+        return false;
+    }
+
+    const std::vector<std::string_view> tokens = splitFields(asText(*line), ' ');
+    const ruxTime time(tokens[0]);
+    const int count = tokens.size() < 4 ? 0 : parseInt(tokens[3]).value_or(0);
+    if (!time.valid() || count <= 0) {
+        failDamaged();
+        return false;
+    }
+    setReplayTime(time);
+    _staID = toByteArray(tokens[1]);
+    _format = toByteArray(tokens[2]);
+    _unreadBytes = count;
+    return true;
+}
+
+void ruxRawFile::failDamaged() {
+    _error = formatText("Cannot read %s: the header of block %ld is damaged",
+                        qUtf8Printable(_fileName), _blockNumber);
+}
+
+void ruxRawFile::checkForReadError() {
+    if (_replayFile.error() != QFile::NoError) {
+        _error = formatText("Cannot read %s: %s", qUtf8Printable(_fileName),
+                            qUtf8Printable(_replayFile.errorString()));
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/dailyfile.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <optional>
+
+/// Records the bytes of all streams, block by block, into daily files, or replays such a file.
+///
+/// A file is the text "1 Version of RUX raw file" followed by blocks. A block is a line feed, the
+/// line "2012-09-20T10:15:30 STATION FORMAT COUNT" (GPS time) and COUNT bytes. Files may be
+/// concatenated.
+class ruxRawFile {
+public:
+    enum inpOutFlag { inputFile, outputFile };
+
+    /// For recording, `fileName` is the base of the day files' names.
+    ruxRawFile(const QByteArray& fileName, QByteArray staID, inpOutFlag flag);
+
+    void writeRawData(const QByteArray& data, const QByteArray& staID, const QByteArray& format);
+
+    /// The next block, which sets the replay clock; a huge block comes in pieces. Empty at the end
+    /// of the file and on an error.
+    QByteArray readChunk();
+    /// Why the replay cannot go on; empty when the file has merely ended, even inside a block.
+    const std::string& error() const { return _error; }
+
+    /// Of the block read last.
+    QByteArray staID() const { return _staID; }
+    QByteArray format() const { return _format; }
+
+private:
+    std::optional<QByteArray> readLine();
+    bool readHeader();
+    void failDamaged();
+    void checkForReadError();
+
+    QString _fileName;
+    QByteArray _staID;
+    QByteArray _format = "unset";
+    std::optional<t_dailyFile> _recordFile;
+    QFile _replayFile;
+    std::string _error;
+    long _blockNumber = 0;
+    qint64 _unreadBytes = 0; ///< of the current block
+};

@@ -1,0 +1,64 @@
+#include "app/ruxsettings.h"
+
+#include "app/ruxapp.h"
+#include "app/ruxutils.h"
+#include "app/settingsstore.h"
+#include "support/numbertext.h"
+
+ruxSettings::ruxSettings() : _store(ruxApp::instance()->settingsStore()) {}
+
+QVariant ruxSettings::value(const QString& key, const QVariant& defaultValue) const {
+    return _store.value(key, defaultValue);
+}
+
+QString ruxSettings::text(const QString& key) const {
+    return value(key).toString();
+}
+
+QString ruxSettings::path(const QString& key) const {
+    QString expanded = text(key);
+    expandEnvVar(expanded);
+    return expanded;
+}
+
+int ruxSettings::integer(const QString& key) const {
+    return parseInt(text(key).toStdString()).value_or(0);
+}
+
+double ruxSettings::number(const QString& key) const {
+    return parseDouble(text(key).toStdString()).value_or(0.0);
+}
+
+bool ruxSettings::isTicked(const QString& key) const {
+    return integer(key) == Qt::Checked;
+}
+
+QStringList ruxSettings::list(const QString& key) const {
+    QStringList entries = value(key).toStringList();
+    entries.removeAll(QString());
+    return entries;
+}
+
+t_outputFile::e_mode ruxSettings::outputMode() const {
+    return isTicked("rnxAppend") ? t_outputFile::e_mode::append : t_outputFile::e_mode::truncate;
+}
+
+void ruxSettings::setValue(const QString& key, const QVariant& value) {
+    _store.setValue(key, value);
+}
+
+void ruxSettings::remove(const QString& key) {
+    _store.remove(key);
+}
+
+bool ruxSettings::sync() {
+    const std::optional<std::string> failure = _store.save();
+    if (failure) {
+        reportFailure(*failure);
+    }
+    return !failure;
+}
+
+void ruxSettings::reRead() {
+    _store.reRead();
+}

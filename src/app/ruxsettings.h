@@ -1,0 +1,42 @@
+#pragma once
+
+#include "support/outputfile.h"
+
+#include <QStringList>
+#include <QVariant>
+
+class t_settingsStore;
+
+/// A short-lived handle on the application's settings, for use in any thread.
+///
+/// Read what a component needs once, when it starts: every access takes a lock.
+class ruxSettings {
+public:
+    ruxSettings();
+
+    /// The stored value, even an empty one; `defaultValue` only for a key that is absent.
+    QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
+
+    QString text(const QString& key) const;
+    /// The text with its environment variables expanded.
+    QString path(const QString& key) const;
+    /// What is no number reads as 0.
+    int integer(const QString& key) const;
+    double number(const QString& key) const;
+    bool isTicked(const QString& key) const;
+    /// The entries of a list key; an empty text is no entry.
+    QStringList list(const QString& key) const;
+    /// How real-time output files are opened, by "rnxAppend".
+    t_outputFile::e_mode outputMode() const;
+
+    /// Changes the settings in memory only.
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    /// Writes the configuration file. A failure is reported, and gives false.
+    bool sync();
+    /// Takes over the configuration file if it has changed.
+    void reRead();
+
+private:
+    t_settingsStore& _store;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// Cuts bytes that arrive in blocks of any size into lines, in bounded memory.
+///
+/// A line comes without its line feed and without a carriage return before that. A line longer
+/// than the limit is cut to it, and wasCut() says so.
+class t_lineSplitter {
+public:
+    explicit t_lineSplitter(std::size_t maxLength) : _maxLength(maxLength) {}
+
+    /// Takes the next complete line off the front of `block`. When there is none, the rest of the
+    /// block is kept for the next call. The line is valid until then, and as long as the block.
+    std::optional<std::string_view> next(std::string_view& block);
+    /// Takes what stands behind the last line feed, if anything.
+    std::optional<std::string_view> takeRest();
+    bool wasCut() const { return _wasCut; }
+
+private:
+    std::string_view finish(std::string_view line);
+
+    std::size_t _maxLength;
+    std::string _pending;
+    std::string _line;
+    bool _wasCut = false;
+};
+
+/// Reads a text file line by line as bytes, in bounded memory.
+class t_lineReader {
+public:
+    static constexpr std::size_t kDefaultMaxLength = 16 * 1024;
+
+    explicit t_lineReader(const QString& path, std::size_t maxLength = kDefaultMaxLength);
+    t_lineReader(const t_lineReader&) = delete;
+    t_lineReader& operator=(const t_lineReader&) = delete;
+
+    /// The next line, valid until the next call; nothing at the end of the file or on an error.
+    std::optional<std::string_view> next();
+    /// Makes next() give the last line once more.
+    void putBack() { _repeat = true; }
+
+    /// Why the file could not be opened or read, with its name; empty while all is well.
+    const std::string& error() const { return _error; }
+    const QString& path() const { return _path; }
+    /// Of the last line, counted from 1.
+    long lineNumber() const { return _lineNumber; }
+    /// False for a last line that the end of the file cut off before its line feed.
+    bool wasTerminated() const { return _terminated; }
+    bool wasCut() const { return _splitter.wasCut(); }
+
+private:
+    bool fill();
+
+    QString _path;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> _file;
+    std::string _error;
+    std::string _block;
+    std::string_view _unread;
+    t_lineSplitter _splitter;
+    std::optional<std::string_view> _line;
+    long _lineNumber = 0;
+    bool _terminated = true;
+    bool _repeat = false;
+};

@@ -1,0 +1,119 @@
+#include "support/outputfile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+/// Takes the last bytes off a regular file; on anything else it has no effect.
+bool cutTail(int descriptor, std::size_t count) {
+    struct stat status = {};
+    return ::fstat(descriptor, &status) == 0 &&
+           ::ftruncate(descriptor, status.st_size - static_cast<off_t>(count)) == 0;
+}
+
+} // namespace
+
+t_outputFile::t_outputFile(t_reporter reporter) : _reporter(std::move(reporter)) {}
+
+t_outputFile::~t_outputFile() {
+    close();
+}
+
+bool t_outputFile::open(const QString& path, e_mode mode) {
+    close();
+    _path = path;
+    _continued = _lostRecords = false;
+
+    const int flags =
+        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (mode == e_mode::truncate ? O_TRUNC : 0);
+    _descriptor = ::open(QFile::encodeName(path).constData(), flags, 0666);
+    if (!isOpen()) {
+        report("open", errno);
+        _lostRecords = true;
+        return false;
+    }
+    struct stat status = {};
+    _continued = ::fstat(_descriptor, &status) == 0 && status.st_size > 0;
+    return true;
+}
+
+void t_outputFile::write(std::string_view record) {
+    if (!isOpen()) {
+        return;
+    }
+    if (_buffer.size() >= kBufferBytes && !flush()) {
+        _lostRecords = true;
+        return;
+    }
+    _buffer += record;
+}
+
+bool t_outputFile::flush() {
+    if (!isOpen()) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < _buffer.size()) {
+        const ssize_t count = ::write(_descriptor, _buffer.data() + done, _buffer.size() - done);
+        if (count >= 0) {
+            done += count;
+        } else if (errno != EINTR) {
+            const int error = errno;
+            if (done > 0 && !cutTail(_descriptor, done)) {
+                _buffer.erase(0, done);
+            }
+            report("write", error);
+            return false;
+        }
+    }
+    _buffer.clear();
+    return true;
+}
+
+bool t_outputFile::writeNow(std::string_view record) {
+    write(record);
+    return flush();
+}
+
+bool t_outputFile::close() {
+    if (isOpen()) {
+        _lostRecords |= !flush();
+        if (::close(_descriptor) != 0) {
+            report("write", errno);
+            _lostRecords = true;
+        }
+        _descriptor = -1;
+        _buffer.clear();
+    }
+    return !_lostRecords;
+}
+
+void t_outputFile::report(std::string_view action, int error) {
+    if (_reportedPath.isNull() || _reportedPath != _path) {
+        _reportedPath = _path;
+        _reporter(fileErrorText(action, _path, error));
+    }
+}
+
+QString safeFileName(QString name) {
+    for (QChar& c : name) {
+        if (c == '/' || c.category() == QChar::Other_Control) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+std::string fileErrorText(std::string_view action, const QString& path, int error) {
+    return "Cannot " + std::string(action) + ' ' + path.toStdString() + ": " +
+           std::generic_category().message(error);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+/// Receives the text of a failure that the user must hear of.
+using t_reporter = std::function<void(const std::string& message)>;
+
+/// A file that the program writes: the one place that opens, appends or truncates, and reports.
+///
+/// A failure is reported once for each file name, with the name and the reason. Each write() is
+/// one record that reaches the file whole or not at all: while the disk is full the first records
+/// (a header, say) are kept and tried again at each flush, and later ones are dropped.
+class t_outputFile {
+public:
+    enum class e_mode { truncate, append };
+
+    explicit t_outputFile(t_reporter reporter);
+    ~t_outputFile();
+    t_outputFile(const t_outputFile&) = delete;
+    t_outputFile& operator=(const t_outputFile&) = delete;
+
+    /// Closes the file before, and opens or creates this one. Directories are not created.
+    bool open(const QString& path, e_mode mode);
+    /// Buffers one record; does nothing while no file is open.
+    void write(std::string_view record);
+    /// Hands what is buffered to the system. False when that fails or no file is open.
+    bool flush();
+    /// write() and flush(), for real-time files that others read as they grow.
+    bool writeNow(std::string_view record);
+    /// False when anything written since open() was lost.
+    bool close();
+
+    bool isOpen() const { return _descriptor >= 0; }
+    /// The name last given to open(), whether that worked or not.
+    const QString& path() const { return _path; }
+    /// Whether the file was opened for appending and already held something, such as its header.
+    bool isContinued() const { return _continued; }
+
+private:
+    void report(std::string_view action, int error);
+
+    t_reporter _reporter;
+    QString _path;
+    QString _reportedPath;
+    int _descriptor = -1;
+    std::string _buffer;
+    bool _continued = false;
+    bool _lostRecords = false;
+};
+
+/// A name from outside, made fit to be one component of a path: "/" and control characters
+/// become "_".
+QString safeFileName(QString name);
+
+/// The message for a file that failed, such as "Cannot open /data/x: Permission denied".
+std::string fileErrorText(std::string_view action, const QString& path, int error);

@@ -1,0 +1,63 @@
+#include "app/ruxapp.h"
+#include "app/ruxutils.h"
+#include "support/numbertext.h"
+#include "tests/support/apptest.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/process.h"
+
+#include <clocale>
+#include <ctime>
+
+using namespace std::chrono_literals;
+
+using Log = AppTest;
+
+TEST_F(Log, HasOneFileForEachGpsDayAndSurvivesAClockThatStepsBack) {
+    t_fakeClock clock("2012-09-14T23:59:59");
+    dir.write("log_120914", "an earlier run\n");
+    app().slotMessage("no log yet", true);
+    set("logFile", dir.path("log"));
+    app().slotMessage("first", false);
+    clock.advance(1s);
+    app().slotMessage("\nsecond", true);
+    clock.advance(-1s);
+    app().slotMessage("third", true);
+
+    EXPECT_EQ(dir.read("log_120914"), "12-09-14 23:59:59 first\n12-09-14 23:59:59 third\n");
+    EXPECT_EQ(dir.read("log_120915"), "\n12-09-15 00:00:00 second\n");
+    EXPECT_EQ(messages(), "no log yet\nfirst\n\nsecond\nthird\n");
+}
+
+TEST_F(Log, IsContinuedWithRnxAppend) {
+    const t_fakeClock clock("2012-09-14T10:00:00");
+    dir.write("log_120914", "an earlier run\n");
+    set("logFile", dir.path("log"));
+    set("rnxAppend", "2");
+    app().slotMessage("more", true);
+    EXPECT_EQ(dir.read("log_120914"), "an earlier run\n12-09-14 10:00:00 more\n");
+}
+
+// 02:30 does not exist in Berlin on that day, and German has a decimal comma and "Mrz".
+TEST(LocaleDeathTest, TimesAndNumbersAreTheSameInGermany) {
+    const t_tempDir locales;
+    ASSERT_EQ(
+        runProcess("localedef", {"-i", "de_DE", "-f", "ISO-8859-1", locales.path("de_DE")}).status,
+        0);
+    const auto printInGermany = [&] {
+        qputenv("LOCPATH", locales.path().toUtf8());
+        qputenv("LC_ALL", "de_DE");
+        qputenv("TZ", "Europe/Berlin");
+        ::tzset();
+        std::setlocale(LC_ALL, "");
+        std::fprintf(stderr, "%.1f|", 0.5);
+
+        const t_fakeClock clock("2027-03-28T02:30:00");
+        std::string text = dateTimeText(currentDateAndTimeGPS(), u"dd-MMM-yyyy hh:mm|");
+        text += ruxTime("2027-03-28T02:30:00").timestr(1) + formatText("|%.2f|", 3.0);
+        appendFixed(text, parseDouble("1.25").value_or(0.0), 0, 2);
+        std::fputs(text.c_str(), stderr);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(printInGermany(), testing::ExitedWithCode(0),
+                testing::Eq("0,5|28-Mar-2027 02:30|02:30:00.0|3.00|1.25"));
+}

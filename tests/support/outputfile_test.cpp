@@ -1,0 +1,79 @@
+#include "support/outputfile.h"
+#include "tests/support/files.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+/// Lets no file of this process grow beyond a size, like a disk that fills up.
+class t_fileSizeLimit {
+public:
+    explicit t_fileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &_before);
+        const rlimit limit = {bytes, _before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~t_fileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &_before); }
+
+private:
+    rlimit _before = {};
+};
+
+class OutputFile : public testing::Test {
+protected:
+    using enum t_outputFile::e_mode;
+
+    t_tempDir dir;
+    std::vector<std::string> reports;
+    t_outputFile file{[this](const std::string& text) { reports.push_back(text); }};
+};
+
+} // namespace
+
+TEST_F(OutputFile, AppendsOrTruncates) {
+    ASSERT_TRUE(file.open(dir.write("empty", ""), append));
+    EXPECT_FALSE(file.isContinued());
+
+    for (const auto& [mode, expected] : {std::pair(append, "old new"), {truncate, "new"}}) {
+        ASSERT_TRUE(file.open(dir.write("file", "old "), mode));
+        EXPECT_EQ(file.isContinued(), mode == append);
+        file.write("new");
+        EXPECT_TRUE(file.close());
+        EXPECT_EQ(dir.read("file"), expected);
+    }
+}
+
+TEST_F(OutputFile, ReportsAFileThatCannotBeOpenedOnce) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_FALSE(file.open(dir.path("absent/file"), truncate));
+        EXPECT_FALSE(file.writeNow("lost"));
+    }
+    EXPECT_THAT(reports, ElementsAre(HasSubstr("absent/file: No such file or directory")));
+}
+
+TEST_F(OutputFile, HoldsOnlyWholeRecordsOnAFullDiskAndGoesOnAfterwards) {
+    ASSERT_TRUE(file.open(dir.path("file"), truncate));
+    {
+        const t_fileSizeLimit limit(10);
+        file.writeNow("first\n");
+        file.writeNow("second\n");
+        file.writeNow("third\n");
+    }
+    EXPECT_EQ(dir.read("file"), "first\n");
+    EXPECT_THAT(reports, ElementsAre(HasSubstr("file: File too large")));
+
+    EXPECT_TRUE(file.writeNow("fourth\n"));
+    EXPECT_EQ(dir.read("file"), "first\nsecond\nthird\nfourth\n");
+}
+
+TEST(SafeFileName, CannotLeaveItsFolder) {
+    EXPECT_EQ(safeFileName("../a/b\n\x7f c"), ".._a_b__ c");
+}
