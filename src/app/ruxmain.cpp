@@ -6,10 +6,21 @@
 #include "app/ruxsettings.h"
 #include "app/version.h"
 
+#include <QThread>
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+/// Runs a worker thread to its end; the event loop serves what it hands to the main thread.
+[[maybe_unused]] int runBatch(ruxApp& app, QThread& worker) {
+    QObject::connect(&worker, &QThread::finished, &app, &ruxApp::quit);
+    worker.start();
+    ruxApp::exec();
+    worker.wait();
+    return app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
+}
 
 int runRealTime(ruxApp& app) {
     const t_interrupt interrupt;

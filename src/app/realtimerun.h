@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class ruxCaster;
+
+/// All components of one real-time run, with or without a window, made and ended in the right
+/// order.
+class t_realTimeRun {
+public:
+    /// Opens the ports and files that the settings name, and logs the start line. No stream runs
+    /// yet, so that the caller can connect to the components first.
+    t_realTimeRun();
+    /// Ends the streams within two seconds, and writes all that is still held.
+    ~t_realTimeRun();
+
+    ruxCaster& caster() { return *_caster; }
+
+    /// Runs a raw stream file through the components, in this thread, until its end or Ctrl-C.
+    void replay(const QString& fileName);
+
+private:
+    std::unique_ptr<ruxCaster> _caster;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+/// One stream of the setting "mountPoints": six tokens joined by single blanks.
+struct t_mountPoint {
+    QUrl url;                ///< with user name and password, so never to be logged
+    QByteArray format;       ///< chooses the decoder
+    QByteArray latitude;     ///< [deg], as entered
+    QByteArray longitude;    ///< [deg], as entered
+    QByteArray nmea;         ///< "yes" when the broadcaster wants the client's position
+    QByteArray ntripVersion; ///< chooses the transport
+
+    /// Nothing for fewer than five tokens; without the sixth the version is "2".
+    static std::optional<t_mountPoint> fromEntry(const QString& entry);
+
+    /// The station id: the URL's path without its leading "/".
+    QByteArray staID() const { return url.path().mid(1).toUtf8(); }
+};
