@@ -27,7 +27,17 @@ struct t_offscreenArguments {
 };
 t_offscreenArguments offscreenArguments;
 
+QtMessageHandler usualMessageHandler = nullptr;
+
+/// Even without a display Qt looks for a desktop session, and warns when there is none.
+void dropWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtWarningMsg) {
+        usualMessageHandler(type, context, text);
+    }
+}
+
 char** offscreenArgv() {
+    usualMessageHandler = qInstallMessageHandler(dropWarnings);
     t_offscreenArguments& arguments = offscreenArguments;
     arguments.values = {arguments.program, arguments.option, arguments.platform, nullptr};
     arguments.count = 3;
@@ -52,6 +62,9 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
       _GUIenabled(GUIenabled), _pgmName(headerField(RUX_NAME " " RUX_VERSION)),
       _userName(headerField(asText(qgetenv("USER")))),
       _settings(std::make_unique<t_settingsStore>()) {
+    if (!GUIenabled) {
+        qInstallMessageHandler(usualMessageHandler);
+    }
     // Qt has just taken over the user's locale, in which printf may write "3,00".
     std::setlocale(LC_NUMERIC, "C");
 
