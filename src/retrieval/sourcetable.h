@@ -1,0 +1,27 @@
+#pragma once
+
+// One-shot downloads from broadcasters and web servers. They may be called from any thread, and
+// block it while handling its events. A request on the stop signal makes them fail at once.
+
+#include "support/stopsignal.h"
+
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+/// Fetches a URL: by NTRIP version 2 for the versions "2" and "2s" and for every "https" URL, which
+/// gives the body; otherwise by version 1, which gives the reply with its status line and header.
+/// Nothing unless the status is 200.
+std::optional<QByteArray> download(const QString& ntripVersion, const QUrl& url,
+                                   const t_stopSignal& stop);
+
+/// The lines of the reply to an anonymous request for a broadcaster's source table.
+std::optional<QStringList> downloadSourceTable(const QString& ntripVersion,
+                                               const QString& casterHost, int casterPort,
+                                               const t_stopSignal& stop);
+
+/// The same, but callers take turns, and each host's last complete table is kept. Unless
+/// `alwaysRead` is set, that table is given without asking the broadcaster.
+std::optional<QStringList> getFullTable(const QString& ntripVersion, const QString& casterHost,
+                                        int casterPort, bool alwaysRead, const t_stopSignal& stop);
