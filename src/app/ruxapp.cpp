@@ -1,5 +1,6 @@
 #include "app/ruxapp.h"
 
+#include "app/corrbuffer.h"
 #include "app/logfile.h"
 #include "app/ruxrawfile.h"
 #include "app/ruxsettings.h"
@@ -77,6 +78,9 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
         _failed = true;
         printError(reason);
     });
+
+    _corrs = std::make_unique<t_corrBuffer>();
+    connect(_corrs.get(), &t_corrBuffer::newCorrections, this, &ruxApp::newCorrections);
 }
 
 ruxApp::~ruxApp() {
@@ -107,6 +111,20 @@ void ruxApp::noteFailure(const std::string& reason) {
     _failed = true;
     if (_mode != windowMode) {
         printError(reason);
+    }
+}
+
+void ruxApp::setPortCorr(int port) {
+    if (port != 0 && !_corrs->listen(port)) {
+        slotMessage("ruxApp: Cannot listen on correction port", true);
+    }
+}
+
+void ruxApp::slotNewCorrLine(const QString& line, const QString& staID, long coTime) {
+    if (const auto age = _corrs->add(line + ' ' + staID, coTime)) {
+        slotMessage(staID.toLatin1() + ": Correction for one sat neglected because overaged by  " +
+                        QByteArray::number(qint64{*age}) + " sec",
+                    true);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 class ruxRawFile;
+class t_corrBuffer;
 class t_logFile;
 class t_settingsStore;
 
@@ -49,6 +50,9 @@ public:
     QString confFileName() const;
     t_settingsStore& settingsStore() { return *_settings; }
 
+    /// Opens the port that serves the correction lines; 0 changes nothing.
+    void setPortCorr(int port);
+
     // These may be called from any thread.
 
     /// Writes the log, but tells no window.
@@ -70,9 +74,15 @@ public slots:
     /// Writes the log and emits newMessage(). Safe in any thread: connect to it directly, so that
     /// no message is left in a queue when the program ends.
     void slotMessage(const QByteArray& msg, bool showOnScreen);
+    /// Takes a correction line for the GPS second `coTime`, counted from week 0. Main thread only.
+    void slotNewCorrLine(const QString& line, const QString& staID, long coTime);
 
 signals:
     void newMessage(const QByteArray& msg, bool showOnScreen);
+    /// The correction lines of one epoch, each followed by a blank and its station id.
+    void newCorrections(const QList<QString>& lines);
+    /// What the upload of a row of the upload table has just sent.
+    void newUploadBytes(int row, double nbyte);
 
 protected:
     bool event(QEvent* event) override;
@@ -88,6 +98,8 @@ private:
     // Declared first, since all that follows reads settings and may log until it is gone.
     std::unique_ptr<t_settingsStore> _settings;
     std::unique_ptr<t_logFile> _log;
+
+    std::unique_ptr<t_corrBuffer> _corrs;
 
     std::mutex _rawFileMutex;
     std::unique_ptr<ruxRawFile> _rawFile;

@@ -51,8 +51,11 @@ std::optional<t_byteSpan> t_rtcm3Framer::next() {
         const t_byteSpan unread = t_byteSpan(_buffer).subspan(_consumed);
         const t_byteSpan rest(std::ranges::find(unread, kRtcm3Preamble), unread.end());
         _consumed = _buffer.size() - rest.size();
-        if (rest.size() < kRtcm3HeaderBytes) {
+        if (rest.size() < kRtcm3HeaderBytes + kRtcm3CrcBytes) {
             return std::nullopt;
+        }
+        if (_wanted && !_wanted(rtcm3MessageNumber(rest.subspan(kRtcm3HeaderBytes)))) {
+            continue;
         }
         const std::size_t length = (rest[1] << 8 | rest[2]) & kRtcm3MaxMessageBytes;
         const std::size_t frameSize = kRtcm3HeaderBytes + length + kRtcm3CrcBytes;

@@ -28,12 +28,18 @@ inline int rtcm3MessageNumber(t_byteSpan message) {
 /// Finds the frames in a stream that arrives in blocks of any size, and skips all else.
 class t_rtcm3Framer {
 public:
+    using t_filter = bool (*)(int messageNumber);
+
+    /// With a filter, the frames of other messages are skipped like noise, at no checksum's cost.
+    explicit t_rtcm3Framer(t_filter wanted = nullptr) : _wanted(wanted) {}
+
     /// Call next() until it gives nothing before appending more.
     void append(t_byteSpan block);
     /// The message of the next frame with a good checksum, valid until the next append().
     std::optional<t_byteSpan> next();
 
 private:
+    t_filter _wanted;
     std::vector<std::uint8_t> _buffer;
     std::size_t _consumed = 0;
 };

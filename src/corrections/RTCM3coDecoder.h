@@ -1,0 +1,21 @@
+#pragma once
+
+#include "corrections/corroutput.h"
+#include "corrections/ssrstream.h"
+#include "decoders/GPSDecoder.h"
+
+/// The SSR side of one RTCM 3 stream: its messages become correction lines, which go into the
+/// stream's correction file and to the application. Other frames cost next to nothing.
+class RTCM3coDecoder : public GPSDecoder {
+public:
+    explicit RTCM3coDecoder(const QString& staID) : _output(staID) {}
+
+    /// kDecoded when a set of messages ended in this block.
+    int Decode(std::string_view block, std::vector<std::string>& errmsg) override;
+    int corrGPSEpochTime() const override { return _GPSweeks; }
+
+private:
+    t_ssrStream _stream;
+    t_corrOutput _output;
+    int _GPSweeks = -1;
+};

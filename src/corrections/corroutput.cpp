@@ -1,0 +1,63 @@
+#include "corrections/corroutput.h"
+
+#include "app/ruxapp.h"
+#include "app/ruxsettings.h"
+#include "app/ruxutils.h"
+#include "corrections/ssrstream.h"
+#include "output/fileperiod.h"
+#include "support/qtbytes.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kMaxTimeOffsetSec = 600.0;
+
+} // namespace
+
+t_corrOutput::t_corrOutput(const QString& staID) : _staID(staID), _out(reportFailure) {
+    if (const QString folder = ruxSettings().path("corrPath"); !folder.isEmpty()) {
+        _fileNameSkl = folder + (folder.endsWith('/') ? "" : "/") + safeFileName(staID);
+    }
+    connect(this, &t_corrOutput::newCorrLine, ruxApp::instance(), &ruxApp::slotNewCorrLine);
+    connect(this, &t_corrOutput::newMessage, ruxApp::instance(), &ruxApp::slotMessage,
+            Qt::DirectConnection);
+}
+
+void t_corrOutput::printLines(const t_corrEpoch& epoch) {
+    if (!_fileNameSkl.isEmpty()) {
+        reopen();
+        for (const std::string& line : epoch.lines) {
+            _out.write(line + '\n');
+        }
+        _out.flush();
+    }
+
+    const bool suspicious = std::abs(epoch.time - currentGPSTime()) > kMaxTimeOffsetSec;
+    const long coTime = epochKey(epoch.time.gpsw(), epoch.time.gpssec());
+    for (const std::string& line : epoch.lines) {
+        if (suspicious) {
+            emit newMessage("suspicious correction: " + _staID.toLatin1() + ' ' + toByteArray(line),
+                            false);
+        } else {
+            emit newCorrLine(QString::fromStdString(line), _staID, coTime);
+        }
+    }
+}
+
+void t_corrOutput::reopen() {
+    const ruxSettings settings;
+    const QDateTime now = currentDateAndTimeGPS();
+    const t_filePeriod period = filePeriod(now, settings.text("corrIntr"));
+    const QString fileName = _fileNameSkl + QString::asprintf("%03d", now.date().dayOfYear()) +
+                             period.label + QString::asprintf(".%02dC", now.date().year() % 100);
+    if (_out.isOpen() && fileName == _out.path()) {
+        return;
+    }
+    // Should the clock step back, a file of this run is continued rather than emptied.
+    const bool revisited = _writtenUntil.isValid() && period.end <= _writtenUntil;
+    if (_out.open(fileName, revisited ? t_outputFile::e_mode::append : settings.outputMode()) &&
+        !revisited) {
+        _writtenUntil = period.end;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "support/outputfile.h"
+
+#include <QDateTime>
+#include <QObject>
+
+struct t_corrEpoch;
+
+/// Where the correction lines of one stream go: into its file in "corrPath", if that is set, and
+/// to the application's correction buffer.
+class t_corrOutput : public QObject {
+    Q_OBJECT
+
+public:
+    explicit t_corrOutput(const QString& staID);
+
+    /// The file gets every line. Lines far from the current time are logged instead of passed on,
+    /// since one wild date would make the buffer take all later lines of all streams for late.
+    void printLines(const t_corrEpoch& epoch);
+
+signals:
+    void newCorrLine(const QString& line, const QString& staID, long coTime);
+    void newMessage(const QByteArray& msg, bool showOnScreen);
+
+private:
+    void reopen();
+
+    QString _staID;
+    QString _fileNameSkl; ///< folder and station; empty when no file is wanted
+    t_outputFile _out;
+    QDateTime _writtenUntil; ///< the end of the latest period that a file was opened for
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "corrections/ruxephuser.h"
+
+#include <memory>
+
+class ruxUploadCaster;
+
+/// Uploads the latest broadcast ephemeris of every satellite as RTCM 3, if "uploadEphMountpoint"
+/// is set.
+class ruxEphUploadCaster : public ruxEphUser {
+    Q_OBJECT
+
+public:
+    ruxEphUploadCaster();
+    /// Ends the upload within two seconds.
+    ~ruxEphUploadCaster() override;
+
+signals:
+    /// After each send, with the mountpoint.
+    void newBytes(const QByteArray& staID, double nbyte);
+
+protected:
+    void ephBufferChanged() override;
+
+private:
+    std::unique_ptr<ruxUploadCaster> _connection;
+};
