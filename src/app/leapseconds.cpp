@@ -33,15 +33,13 @@ constexpr auto kLeapSecondDays = std::to_array<t_date>({
     {2016, 12, 31},
 });
 
-constexpr int kMoscowMinusUtcSec = 3 * 3600;
+} // namespace
 
 int leapSecondsOnDateOf(const ruxTime& time) {
     t_date date = {};
     time.civil_date(date[0], date[1], date[2]);
     return gnumleap(date[0], date[1], date[2]);
 }
-
-} // namespace
 
 int gnumleap(int year, int month, int day) {
     const t_date date = {year, month, day};

@@ -1,7 +1,13 @@
 #pragma once
 
+class ruxTime;
+
+/// GLONASS time is Moscow time.
+constexpr int kMoscowMinusUtcSec = 3 * 3600;
+
 /// GPS time minus UTC [s] on a UTC date.
 int gnumleap(int year, int month, int day);
+int leapSecondsOnDateOf(const ruxTime& time);
 
 /// 1 when the year is a leap year and `month` is February or 0 (the whole year), else 0.
 int longyear(int year, int month);

@@ -1,6 +1,7 @@
 #include "app/ruxapp.h"
 
 #include "app/corrbuffer.h"
+#include "app/ephemerishub.h"
 #include "app/logfile.h"
 #include "app/ruxrawfile.h"
 #include "app/ruxsettings.h"
@@ -79,6 +80,7 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
         printError(reason);
     });
 
+    _ephemerides = std::make_unique<t_ephemerisHub>();
     _corrs = std::make_unique<t_corrBuffer>();
     connect(_corrs.get(), &t_corrBuffer::newCorrections, this, &ruxApp::newCorrections);
 }
@@ -112,6 +114,27 @@ void ruxApp::noteFailure(const std::string& reason) {
     if (_mode != windowMode) {
         printError(reason);
     }
+}
+
+void ruxApp::setPort(int port) {
+    if (port != 0 && !_ephemerides->listen(port)) {
+        slotMessage("ruxApp: Cannot listen on ephemeris port", true);
+    }
+}
+
+void ruxApp::slotNewGPSEph(const gpsephemeris& gpseph) {
+    emit newEphGPS(gpseph);
+    _ephemerides->put(gpseph);
+}
+
+void ruxApp::slotNewGlonassEph(const glonassephemeris& glonasseph) {
+    emit newEphGlonass(glonasseph);
+    _ephemerides->put(glonasseph);
+}
+
+void ruxApp::slotNewGalileoEph(const galileoephemeris& galileoeph) {
+    emit newEphGalileo(galileoeph);
+    _ephemerides->put(galileoeph);
 }
 
 void ruxApp::setPortCorr(int port) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ruxconst.h"
+#include "decoders/ephemerisrecords.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@
 
 class ruxRawFile;
 class t_corrBuffer;
+class t_ephemerisHub;
 class t_logFile;
 class t_settingsStore;
 
@@ -50,6 +52,8 @@ public:
     QString confFileName() const;
     t_settingsStore& settingsStore() { return *_settings; }
 
+    /// Opens the port that serves the ephemerides; 0 changes nothing.
+    void setPort(int port);
     /// Opens the port that serves the correction lines; 0 changes nothing.
     void setPortCorr(int port);
 
@@ -74,11 +78,19 @@ public slots:
     /// Writes the log and emits newMessage(). Safe in any thread: connect to it directly, so that
     /// no message is left in a queue when the program ends.
     void slotMessage(const QByteArray& msg, bool showOnScreen);
+    /// Pass an ephemeris on to the stores, the navigation files and the port. Main thread only.
+    void slotNewGPSEph(const gpsephemeris& gpseph);
+    void slotNewGlonassEph(const glonassephemeris& glonasseph);
+    void slotNewGalileoEph(const galileoephemeris& galileoeph);
     /// Takes a correction line for the GPS second `coTime`, counted from week 0. Main thread only.
     void slotNewCorrLine(const QString& line, const QString& staID, long coTime);
 
 signals:
     void newMessage(const QByteArray& msg, bool showOnScreen);
+    /// Every ephemeris of every stream, repeated ones too.
+    void newEphGPS(const gpsephemeris& gpseph);
+    void newEphGlonass(const glonassephemeris& glonasseph);
+    void newEphGalileo(const galileoephemeris& galileoeph);
     /// The correction lines of one epoch, each followed by a blank and its station id.
     void newCorrections(const QList<QString>& lines);
     /// What the upload of a row of the upload table has just sent.
@@ -99,6 +111,7 @@ private:
     std::unique_ptr<t_settingsStore> _settings;
     std::unique_ptr<t_logFile> _log;
 
+    std::unique_ptr<t_ephemerisHub> _ephemerides;
     std::unique_ptr<t_corrBuffer> _corrs;
 
     std::mutex _rawFileMutex;

@@ -5,6 +5,7 @@
 #include "decoders/ephemerisrecords.h"
 #include "support/matrix.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,8 +51,8 @@ protected:
     t_eph(const t_eph&) = default;
     t_eph& operator=(const t_eph&) = default;
 
-    /// Decides on ok(), once all members are filled with these values.
-    void validate(std::span<const double> values);
+    /// Decides on ok(), once all members are filled, from the fields of the RINEX record.
+    void validate(std::span<const double* const> fields);
 
     t_prn _prn;
     ruxTime _TOC;
@@ -72,6 +73,9 @@ public:
 
 protected:
     void setOrbit(const t_keplerElements& kepler, int week, int toe, int toc);
+    /// The fields of the RINEX record, given those in which the systems differ.
+    template <typename Self, typename Field>
+    static auto keplerFields(Self& self, Field* iod, const std::array<Field*, 7>& systemFields);
 
     t_keplerElements _kepler;
     double _TOE = 0.0; ///< [s of week]
@@ -118,7 +122,13 @@ public:
     std::string RTCM3() const override;
 
 private:
+    auto rinexFields() const;
+
     galileoephemeris _record;
+    // As RINEX has them.
+    double _IODnav = 0.0;
+    double _SISA = 0.0; ///< [m]
+    double _health = 0.0;
 };
 
 /// position() integrates on from where its last call ended, so only one thread at a time may call

@@ -9,6 +9,9 @@ struct t_ephPair {
     t_ephPtr last; ///< never null in a store
     t_ephPtr prev; ///< null until there has been a second one
 
+    /// Makes `eph` the latest if it supersedes that, and says whether it did. It must be newer, or
+    /// come from a fresh upload to a GPS satellite.
+    bool put(t_ephPtr eph);
     /// The one with this issue of data, `last` before `prev`; else null.
     t_ephPtr withIOD(int iod) const;
 };
@@ -16,8 +19,7 @@ struct t_ephPair {
 /// The two latest ephemerides of every satellite. It has no lock of its own.
 class t_ephStore {
 public:
-    /// Takes an ephemeris that is ok() and supersedes the satellite's latest, and says whether it
-    /// did.
+    /// As t_ephPair::put(); refuses an ephemeris that is null or not ok().
     bool put(t_ephPtr eph);
     /// Null for a satellite without an ephemeris.
     const t_ephPair* find(t_prn prn) const;

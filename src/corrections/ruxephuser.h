@@ -21,7 +21,7 @@ public:
     explicit ruxEphUser(bool connectSlots);
     ~ruxEphUser() override;
 
-    /// Whether the ephemeris was taken; see t_ephStore::put(). Takes the mutex.
+    /// Whether the ephemeris was taken; see t_ephPair::put(). Takes the mutex.
     bool putNewEph(t_ephPtr eph);
 
     /// Hold this while using ephPair(), ephStore() or any ephemeris got from them.

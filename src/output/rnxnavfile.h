@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corrections/ephemeris.h"
+#include "output/rnxheaderline.h"
 #include "support/outputfile.h"
 
 #include <QString>
@@ -37,14 +38,13 @@ public:
     /// `corrIODs`, only those are due that have a satellite's issue of data.
     t_ephPtr getNextEph(const ruxTime& tt, const std::map<t_prn, int>* corrIODs);
 
-    /// `comment` may hold several lines, separated by a backslash and an "n".
-    void writeHeader(std::string_view pgmName, std::string_view runBy, std::string_view comment);
+    void writeHeader(const t_rnxOrigin& origin);
     void writeEph(const t_eph& eph);
     /// Ends an output file. False when anything was lost, and error() then says why.
     bool close();
 
 private:
-    void readHeader(t_lineReader& reader);
+    bool readHeader(t_lineReader& reader);
     void readRecords(t_lineReader& reader);
 
     std::string _error;

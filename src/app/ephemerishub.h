@@ -1,0 +1,44 @@
+#pragma once
+
+#include "corrections/ephstore.h"
+#include "support/broadcastport.h"
+#include "support/outputfile.h"
+
+#include <QDateTime>
+
+#include <map>
+#include <optional>
+
+/// Where the ephemerides of all streams meet: each new one goes into the navigation files of the
+/// current interval, and every one to the ephemeris port. Used in the main thread only.
+class t_ephemerisHub {
+public:
+    t_ephemerisHub();
+
+    void put(const gpsephemeris& record);
+    void put(const glonassephemeris& record);
+    void put(const galileoephemeris& record);
+
+    bool listen(int port) { return _port.listen(port); }
+
+private:
+    /// Fixed by the first record.
+    struct t_fileOptions {
+        QString directory; ///< empty for no files
+        bool version3 = false;
+    };
+
+    /// `key` is the satellite under which the ephemeris is kept.
+    void publish(const t_ephPtr& eph, t_prn key);
+    void checkEphemeris(const t_ephGPS& eph) const;
+    void followInterval(const ruxTime& now);
+    t_outputFile* fileFor(t_eph::e_type type);
+
+    std::map<t_prn, t_ephPair> _kept; ///< what the current files hold
+    std::optional<t_fileOptions> _options;
+    QString _fileStem;
+    QDateTime _latestIntervalEnd;
+    t_outputFile _mainFile; ///< all systems in version 3, GPS in version 2
+    t_outputFile _glonassFile;
+    t_broadcastPort _port;
+};

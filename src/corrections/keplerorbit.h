@@ -1,0 +1,11 @@
+#pragma once
+
+#include "corrections/ephemeris.h"
+
+/// Position, velocity and clock from broadcast elements (IS-GPS-200, table 20-IV), or nothing when
+/// they are not finite.
+///
+/// `gm` is the system's gravitational constant [m^3/s^2], `toe` the time of ephemeris [s of week];
+/// `sinceToe` and `sinceToc` are the seconds since the times of ephemeris and of clock.
+std::optional<t_satState> keplerState(const t_keplerElements& k, double gm, double toe,
+                                      double sinceToe, double sinceToc);

@@ -1,0 +1,33 @@
+#pragma once
+
+// The layout of a RINEX navigation record: satellite and epoch, then numbers of 19 columns, three
+// on the first line and four on each further one.
+
+#include "app/prn.h"
+#include "app/ruxtime.h"
+
+#include <optional>
+#include <span>
+#include <string>
+
+struct t_navRecordStart {
+    t_prn prn;
+    ruxTime epoch; ///< as it stands in the record: UTC for GLONASS
+};
+
+/// Whether a number is finite and small enough for its columns.
+bool fitsNavField(double value);
+
+/// The record with these numbers. A null one is left blank, like the rest of the last line.
+std::string navRecordText(const t_navRecordStart& start, double version,
+                          std::span<const double* const> fields);
+
+/// Reads as many numbers as there are fields. The first `numRequired` must be there; a later one
+/// that is missing leaves its field alone.
+std::optional<t_navRecordStart> readNavRecord(char system, double version,
+                                              std::span<const std::string> lines,
+                                              std::span<double* const> fields,
+                                              std::size_t numRequired);
+
+/// RINEX holds integers as real numbers. This truncates one, and gives 0 for what is no int.
+int navInteger(double value);
