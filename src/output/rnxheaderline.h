@@ -8,6 +8,10 @@
 
 constexpr std::size_t kRnxContentWidth = 60;
 
+/// The versions that the program declares.
+constexpr double kRnxVersion2 = 2.11;
+constexpr double kRnxVersion3 = 3.01;
+
 /// From this version on a file has the layouts of version 3.
 constexpr bool isRnxV3(double version) {
     return version >= 3.0;

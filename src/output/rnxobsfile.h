@@ -43,7 +43,6 @@ private:
     void applyScaleFactors();
     void flagPowerFailure();
     t_prn parsePrn(std::string_view text) const;
-    void resizeEpoch(std::size_t numSats);
     std::optional<std::string_view> nextLine();
     [[noreturn]] void fail(const std::string& reason) const;
 

@@ -11,11 +11,17 @@
 #include <optional>
 #include <span>
 
+class t_lineReader;
+
 /// The header of a RINEX observation file of version 2, 3 or 4. A plain value.
 struct t_rnxObsHeader {
     using t_types = std::vector<std::string>;
     /// Gives the next line, or nothing at the end.
     using t_lineSource = std::function<std::optional<std::string_view>()>;
+
+    static constexpr std::size_t kTextWidth = 20; ///< of most text fields
+    static constexpr std::size_t kTypesPerLineV2 = 9;
+    static constexpr std::size_t kTypesPerLineV3 = 13;
 
     struct t_wavelengthFactors {
         int L1 = 1;
@@ -54,6 +60,7 @@ struct t_rnxObsHeader {
     /// comments are replaced; any other field keeps its value unless its record is read.
     void read(const t_lineSource& nextLine);
     void read(std::string_view text);
+    void read(t_lineReader& file);
 
     /// The complete header in the layout of `version`.
     std::string write(const t_rnxOrigin& origin) const;

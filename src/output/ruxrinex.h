@@ -1,12 +1,16 @@
 #pragma once
 
+#include "output/epochqueue.h"
+#include "output/epochsampler.h"
+#include "output/rnxepochbuilder.h"
+#include "support/outputfile.h"
+
 #include <QByteArray>
 #include <QUrl>
 
-#include <memory>
-
+class QDateTime;
+class ruxSettings;
 class t_stopSignal;
-struct t_obs;
 
 /// Writes the observations of one stream into RINEX files, one for each period.
 ///
@@ -14,7 +18,7 @@ struct t_obs;
 class ruxRinex {
 public:
     /// The texts are those of the stream's mountpoint entry. `stop`, which may be null and must
-    /// outlive the last putObs(), ends the wait for a skeleton. Opens no file yet.
+    /// outlive the writer, ends the wait for a skeleton. Opens no file yet.
     ruxRinex(const QByteArray& staID, const QUrl& mountPoint, const QByteArray& latitude,
              const QByteArray& longitude, const QByteArray& nmea, const QByteArray& ntripVersion,
              const t_stopSignal* stop = nullptr);
@@ -26,5 +30,37 @@ public:
     void putObs(const t_obs& obs, const QByteArray& format);
 
     /// While the flag is set, the next file that exists already is continued; that clears the flag.
-    void setReconnectFlag(bool flag);
+    void setReconnectFlag(bool flag) { _reconnectFlag = flag; }
+
+private:
+    void dumpEpoch();
+    void openFile(const ruxTime& firstEpoch, const QDateTime& nominalTime);
+    QString resolveFileName(const ruxSettings& settings, const QDateTime& nominalTime);
+    void writeHeader(double version, const ruxTime& firstEpoch);
+    bool adoptHeaderOfFile();
+    void writeEndOfFile();
+    void closeFile();
+
+    const QByteArray _staID;
+    const QUrl _mountPoint;
+    const QByteArray _latitude;
+    const QByteArray _longitude;
+    const QByteArray _nmea;
+    const QByteArray _ntripVersion;
+    const t_stopSignal* const _stop;
+    const QString _rnxScriptName;
+    QByteArray _format;
+    bool _reconnectFlag = false;
+
+    t_epochQueue _queue;
+    t_epochSampler _sampler;
+    t_rnxEpochBuilder _builder;
+
+    QString _sklName;       ///< the local skeleton file; empty for none
+    t_rnxObsHeader _header; ///< what skeletons have given; each file's header starts from it
+
+    t_outputFile _out;
+    double _version = 0.0;   ///< of the open file
+    ruxTime _nextCloseEpoch; ///< unset, and so in the past, before the first file
+    std::string _text;
 };

@@ -1,0 +1,161 @@
+#include "output/ruxrinex.h"
+
+#include "app/ruxapp.h"
+#include "app/ruxsettings.h"
+#include "app/ruxutils.h"
+#include "output/fileperiod.h"
+#include "support/lines.h"
+#include "support/qtbytes.h"
+#include "support/script.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kStationNameLength = 4;
+constexpr int kFormatNameLength = 6;
+
+} // namespace
+
+ruxRinex::ruxRinex(const QByteArray& staID, const QUrl& mountPoint, const QByteArray& latitude,
+                   const QByteArray& longitude, const QByteArray& nmea,
+                   const QByteArray& ntripVersion, const t_stopSignal* stop)
+    : _staID(staID), _mountPoint(mountPoint), _latitude(latitude), _longitude(longitude),
+      _nmea(nmea), _ntripVersion(ntripVersion), _stop(stop),
+      _rnxScriptName(ruxSettings().path("rnxScript")), _sampler(ruxSettings().integer("rnxSampl")),
+      _out(reportFailure) {}
+
+ruxRinex::~ruxRinex() {
+    while (!_queue.empty()) {
+        dumpEpoch();
+    }
+    if (ruxSettings().outputMode() != t_outputFile::e_mode::append) {
+        writeEndOfFile();
+    }
+}
+
+void ruxRinex::putObs(const t_obs& obs, const QByteArray& format) {
+    if (_format.isEmpty()) {
+        _format = format;
+    }
+    _queue.put(obs);
+    while (_queue.frontIsComplete()) {
+        dumpEpoch();
+    }
+}
+
+/// Takes the oldest epoch off the queue, and writes it if it is on the sampling grid.
+void ruxRinex::dumpEpoch() {
+    const std::vector<t_obs>& observations = _queue.front();
+    const ruxTime time = observations.front().time();
+    _builder.track(observations);
+    if (_sampler.takes(time, _queue.nextTime())) {
+        const ruxTime nominalTime(time.gpsw(), std::round(time.gpssec()));
+        if (nominalTime >= _nextCloseEpoch) {
+            closeFile();
+            openFile(time, toDateTime(nominalTime));
+        }
+        _text.clear();
+        appendRnxEpoch(_text, _builder.build(observations), _version, e_rnxMissing::zero);
+        _out.writeNow(_text);
+    }
+    _queue.pop();
+}
+
+void ruxRinex::openFile(const ruxTime& firstEpoch, const QDateTime& nominalTime) {
+    const ruxSettings settings;
+    _out.open(resolveFileName(settings, nominalTime),
+              _reconnectFlag ? t_outputFile::e_mode::append : settings.outputMode());
+    if (_out.isContinued()) {
+        _reconnectFlag = false;
+        if (adoptHeaderOfFile()) {
+            return;
+        }
+    }
+    writeHeader(settings.isTicked("rnxV3") ? kRnxVersion3 : kRnxVersion2, firstEpoch);
+}
+
+/// Also sets the end of the file's period and the name of the local skeleton.
+QString ruxRinex::resolveFileName(const ruxSettings& settings, const QDateTime& nominalTime) {
+    QString directory = settings.path("rnxPath");
+    if (!directory.isEmpty() && !directory.endsWith('/')) {
+        directory += '/';
+    }
+    const QString staID = QString::fromUtf8(_staID);
+    const QString name = staID.left(kStationNameLength);
+    const bool ambiguous = settings.list("mountPoints").filter(name).size() > 1;
+    const QString prefix = directory + safeFileName(name);
+    const QString suffix = ambiguous ? '_' + safeFileName(staID.mid(kStationNameLength)) : "";
+
+    const QString skeletonExtension = settings.text("rnxSkel");
+    _sklName = skeletonExtension.isEmpty() ? "" : prefix + suffix + '.' + skeletonExtension;
+
+    const t_filePeriod period = filePeriod(nominalTime, settings.text("rnxIntr"));
+    _nextCloseEpoch = fromDateTime(period.end);
+    const QDate date = nominalTime.date();
+    return prefix + QString::asprintf("%03d", date.dayOfYear()) + period.label + suffix +
+           QString::asprintf(".%02dO", date.year() % 100);
+}
+
+void ruxRinex::writeHeader(double version, const ruxTime& firstEpoch) {
+    t_rnxObsHeader header = _header;
+    header.version = _version = version;
+    header.startTime = firstEpoch;
+    // Whatever a skeleton says, the epochs are in GPS time and the phases as they were sent.
+    header.timeSystem = "GPS";
+    header.signalRecords.clear();
+    if (header.markerName.empty()) {
+        header.markerName = asText(_staID);
+    }
+
+    header.comments.push_back(_format.left(kFormatNameLength).toStdString() + ' ' +
+                              (_mountPoint.host() + _mountPoint.path()).toStdString());
+    if (isRnxV3(version) && !header.hasObsTypes()) {
+        header.obsTypesV3.clear();
+        header.comments.emplace_back("Default set of observation types used");
+    }
+    if (_nmea == "yes") {
+        header.comments.push_back("NMEA LAT=" + _latitude.toStdString() +
+                                  " LONG=" + _longitude.toStdString());
+    }
+    addDefaultObsTypes(header);
+
+    _builder.setHeader(header);
+    const ruxApp& app = *ruxApp::instance();
+    if (!_out.isContinued()) {
+        _out.write(header.write({app.pgmName(), app.userName(), ""}));
+    }
+}
+
+/// Epochs that are appended must fit the header that the file has, whatever the settings say now.
+bool ruxRinex::adoptHeaderOfFile() {
+    t_lineReader file(_out.path());
+    t_rnxObsHeader header;
+    header.read(file);
+    if (!header.hasObsTypes()) {
+        return false;
+    }
+    _version = header.version;
+    _builder.setHeader(header);
+    return true;
+}
+
+void ruxRinex::writeEndOfFile() {
+    if (isRnxV3(_version)) {
+        _text.clear();
+        appendRnxHeaderEvent(_text, 1, _version);
+        _out.write(_text + "END OF FILE\n");
+    }
+}
+
+/// At the end of a period.
+void ruxRinex::closeFile() {
+    if (!_out.isOpen()) {
+        return;
+    }
+    writeEndOfFile();
+    _out.close();
+    if (!_rnxScriptName.isEmpty()) {
+        startScript(_rnxScriptName, {_out.path()});
+    }
+}
