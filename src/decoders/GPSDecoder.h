@@ -1,7 +1,6 @@
 #pragma once
 
-#include "decoders/antennainfo.h"
-#include "decoders/observation.h"
+#include "decoders/decoderresults.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +13,7 @@ class ruxRinex;
 
 /// What every stream decoder is to its stream thread, and the owner of the stream's RINEX writer.
 /// A decoder is used by one thread at a time.
-class GPSDecoder {
+class GPSDecoder : public t_decoderResults {
 public:
     using t_antInfo = ::t_antInfo;
 
@@ -25,7 +24,7 @@ public:
     virtual ~GPSDecoder();
 
     /// Decodes one block of received bytes, and keeps what is incomplete for the next call. Appends
-    /// to the lists below, and replaces the lines of `errmsg`. Gives kDecoded or kNothingDecoded.
+    /// to the results, and replaces the lines of `errmsg`. Gives kDecoded or kNothingDecoded.
     virtual int Decode(std::string_view block, std::vector<std::string>& errmsg) = 0;
     /// GPS seconds of week of the correction epoch that the last Decode() completed, or -1.
     virtual int corrGPSEpochTime() const { return -1; }
@@ -37,14 +36,6 @@ public:
     /// Hands one accepted observation to the RINEX writer.
     void dumpRinexEpoch(const t_obs& obs, const QByteArray& format);
     void setRinexReconnectFlag(bool flag);
-
-    /// Empties the four lists; their memory is kept for the next block.
-    void clearResults();
-
-    std::vector<t_obs> decodedObs;
-    std::vector<int> msgTypes; ///< the number of every RTCM message seen
-    std::vector<std::string> antennaDescriptors;
-    std::vector<t_antInfo> antennaPositions;
 
 private:
     std::unique_ptr<ruxRinex> _rinexWriter;
