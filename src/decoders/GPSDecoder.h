@@ -10,6 +10,7 @@
 class QByteArray;
 class QUrl;
 class ruxRinex;
+class t_stopSignal;
 
 /// What every stream decoder is to its stream thread, and the owner of the stream's RINEX writer.
 /// A decoder is used by one thread at a time.
@@ -30,9 +31,10 @@ public:
     virtual int corrGPSEpochTime() const { return -1; }
 
     /// Creates the RINEX writer, once, if "rnxPath" is set. Without one the next two do nothing.
+    /// `stop` ends the writer's wait for a skeleton.
     void initRinex(const QByteArray& staID, const QUrl& mountPoint, const QByteArray& latitude,
                    const QByteArray& longitude, const QByteArray& nmea,
-                   const QByteArray& ntripVersion);
+                   const QByteArray& ntripVersion, const t_stopSignal* stop = nullptr);
     /// Hands one accepted observation to the RINEX writer.
     void dumpRinexEpoch(const t_obs& obs, const QByteArray& format);
     void setRinexReconnectFlag(bool flag);

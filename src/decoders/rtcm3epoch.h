@@ -18,8 +18,8 @@ struct t_obsMessageHeader {
 };
 
 /// The GPS time of a message in milliseconds since week 0, or none for an impossible time field.
-/// The field names only a time of the week or day, and is taken to lie nearest to `now`. `pendingMs`
-/// is the time of the epoch that is being assembled, if any.
+/// The field names only a time of the week or day, and is taken to lie nearest to `now`.
+/// `pendingMs` is the time of the epoch that is being assembled, if any.
 std::optional<std::int64_t> messageTimeMs(const t_obsMessageHeader& header, const ruxTime& now,
                                           std::optional<std::int64_t> pendingMs);
 

@@ -114,7 +114,7 @@ void storeBand(t_obs& obs, const t_legacyMessage::t_band& band, const t_tracking
         storeMeasurement(obs, tracking.group, e_obsKind::phase, tracking.code,
                          (l1Range + band.phaseMinusL1Range * kPhaseUnit) / wavelength);
     }
-    storeMeasurement(obs, tracking.group, e_obsKind::strength, tracking.code, band.cnr * kCnrUnit);
+    storeMeasurement(obs, tracking.group, e_obsKind::strength, nullptr, band.cnr * kCnrUnit);
     obs.dataFlags2 |= tracking.flags;
 }
 

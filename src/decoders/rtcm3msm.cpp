@@ -187,7 +187,8 @@ std::optional<t_msmMessage> readMsmMessage(t_byteSpan bytes) {
     const int numSatellites = std::popcount(header.satelliteMask);
     if (numSatellites * std::popcount(header.signalMask) <= t_msmMessage::kMaxCells) {
         readCellMask(bits, header, message);
-        readData(bits, kWidths[message.type - 1], std::span(message.satellites).first(numSatellites),
+        readData(bits, kWidths[message.type - 1],
+                 std::span(message.satellites).first(numSatellites),
                  std::span(message.cells).first(message.numCells));
     }
     if (bits.overrun()) {

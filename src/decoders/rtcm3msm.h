@@ -12,11 +12,11 @@ struct t_msmMessage {
     static constexpr int kAbsent = -(1 << 30); ///< also stands for a field's invalid value
 
     struct t_satellite {
-        int position = 0;       ///< in the satellite mask, from 0
-        int wholeMs = 0;        ///< of the rough range
+        int position = 0;           ///< in the satellite mask, from 0
+        int wholeMs = 0;            ///< of the rough range
         int extendedInfo = kAbsent; ///< GLONASS: the frequency channel + 7
-        int fractionMs = 0;     ///< of the rough range [2^-10 ms]
-        int roughRate = kAbsent; ///< [m/s]
+        int fractionMs = 0;         ///< of the rough range [2^-10 ms]
+        int roughRate = kAbsent;    ///< [m/s]
     };
 
     /// One signal of one satellite.

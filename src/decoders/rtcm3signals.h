@@ -14,8 +14,8 @@ constexpr int kGlonassChannelOffset = 7;
 
 /// A carrier frequency.
 struct t_carrier {
-    double frequency;         ///< [Hz]
-    double channelStep;       ///< between GLONASS channels [Hz]
+    double frequency;          ///< [Hz]
+    double channelStep;        ///< between GLONASS channels [Hz]
     std::uint32_t lockLostBit; ///< in t_obs::dataFlags2
 
     double wavelength(int glonassChannel) const;
