@@ -8,6 +8,7 @@
 #include "app/ruxutils.h"
 #include "app/settingsstore.h"
 #include "app/version.h"
+#include "ppp/ruxpppclient.h"
 #include "support/numbertext.h"
 #include "support/qtbytes.h"
 
@@ -163,6 +164,25 @@ void ruxApp::writeRawData(const QByteArray& data, const QByteArray& staID,
                                                 ruxRawFile::outputFile);
     }
     _rawFile->writeRawData(data, staID, format);
+}
+
+void ruxApp::setPppClient(ruxPPPclient* client) {
+    const std::scoped_lock lock(_pppClientMutex);
+    _pppClient = client;
+}
+
+void ruxApp::clearPppClient(const ruxPPPclient* client) {
+    const std::scoped_lock lock(_pppClientMutex);
+    if (_pppClient == client) {
+        _pppClient = nullptr;
+    }
+}
+
+void ruxApp::sendToPppClient(const QList<QString>& lines) {
+    const std::scoped_lock lock(_pppClientMutex);
+    if (_pppClient != nullptr) {
+        _pppClient->slotNewCorrections(lines);
+    }
 }
 
 void ruxApp::getGlonassSlotNums(std::span<int, kNumGlonassSlots> channels) const {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+class ruxPPPclient;
 class ruxRawFile;
 class t_corrBuffer;
 class t_ephemerisHub;
@@ -74,6 +75,13 @@ public:
     void getGlonassSlotNums(std::span<int, kNumGlonassSlots> channels) const;
     void storeGlonassSlotNums(std::span<const int, kNumGlonassSlots> channels);
 
+    /// Names the real-time PPP client, which the application does not own.
+    void setPppClient(ruxPPPclient* client);
+    /// Forgets `client`, but not a newer one, and waits for a delivery to it that is under way.
+    void clearPppClient(const ruxPPPclient* client);
+    /// Hands correction lines to the real-time PPP client, if there is one.
+    void sendToPppClient(const QList<QString>& lines);
+
 public slots:
     /// Writes the log and emits newMessage(). Safe in any thread: connect to it directly, so that
     /// no message is left in a queue when the program ends.
@@ -113,6 +121,9 @@ private:
 
     std::unique_ptr<t_ephemerisHub> _ephemerides;
     std::unique_ptr<t_corrBuffer> _corrs;
+
+    std::mutex _pppClientMutex;
+    ruxPPPclient* _pppClient = nullptr;
 
     std::mutex _rawFileMutex;
     std::unique_ptr<ruxRawFile> _rawFile;

@@ -5,6 +5,8 @@
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/version.h"
+#include "ppp/pppsettings.h"
+#include "ppp/ruxpostprocess.h"
 
 #include <QThread>
 
@@ -14,7 +16,7 @@
 namespace {
 
 /// Runs a worker thread to its end; the event loop serves what it hands to the main thread.
-[[maybe_unused]] int runBatch(ruxApp& app, QThread& worker) {
+int runBatch(ruxApp& app, QThread& worker) {
     QObject::connect(&worker, &QThread::finished, &app, &ruxApp::quit);
     worker.start();
     ruxApp::exec();
@@ -61,5 +63,10 @@ int main(int argc, char* argv[]) {
         settings.setValue(key, value);
     }
 
+    if (isPostProcessingSelected()) {
+        app.setMode(ruxApp::batchMode);
+        t_postProcessing worker;
+        return runBatch(app, worker);
+    }
     return runRealTime(app);
 }

@@ -40,6 +40,12 @@ struct t_satData {
     char system() const { return prn.system; }
 };
 
+/// What is left of an observation after an update of the filter.
+struct t_residual {
+    t_prn prn;
+    double value = 0.0;
+};
+
 struct t_epoData {
     ruxTime tt;
     std::vector<t_satData> satData; ///< in the order of the identifiers

@@ -6,11 +6,6 @@
 #include <span>
 #include <vector>
 
-struct t_residual {
-    t_prn prn;
-    double value = 0.0; ///< [m]
-};
-
 /// The satellite to reject after a code or phase update, with the size of its residual: the worst
 /// GLONASS satellite if it is beyond its limit, else the worst of the others if it is.
 std::optional<t_residual> outlierDetection(std::span<const t_residual> residuals, bool phase);

@@ -84,8 +84,8 @@ void t_pppFilter::countSolvedEpoch() {
     }
 }
 
-std::optional<ColumnVector> t_pppFilter::update(std::span<const t_observation> observations,
-                                                bool phase) {
+std::optional<std::vector<t_residual>>
+t_pppFilter::update(std::span<const t_observation> observations, bool phase) {
     const Eigen::Index numObs = std::ssize(observations);
     Matrix AA(numObs, size());
     ColumnVector ll(numObs);
@@ -106,7 +106,11 @@ std::optional<ColumnVector> t_pppFilter::update(std::span<const t_observation> o
     for (int i = 0; i < size(); ++i) {
         _parList[i].value += (*dx)[i];
     }
-    return ll - AA * *dx;
+    std::vector<t_residual> residuals(observations.size());
+    for (Eigen::Index row = 0; row < numObs; ++row) {
+        residuals[row] = {observations[row].satData->prn, ll[row] - AA.row(row).dot(*dx)};
+    }
+    return residuals;
 }
 
 std::optional<double> t_pppFilter::ambiguity(t_prn prn) const {

@@ -56,7 +56,8 @@ public:
 
     /// Takes in code or phase observations and gives their residuals. On a numerical failure the
     /// result is nothing and the state stays.
-    std::optional<ColumnVector> update(std::span<const t_observation> observations, bool phase);
+    std::optional<std::vector<t_residual>> update(std::span<const t_observation> observations,
+                                                  bool phase);
 
     // These need a filter that has been reset().
     Vector3 position() const { return {_parList[0].value, _parList[1].value, _parList[2].value}; }

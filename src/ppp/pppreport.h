@@ -2,7 +2,6 @@
 
 // The texts in which the estimator reports an epoch.
 
-#include "ppp/outliers.h"
 #include "ppp/pppfilter.h"
 
 #include <string>

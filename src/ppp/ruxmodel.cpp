@@ -14,6 +14,10 @@ constexpr std::size_t kMinGpsSatellites = 5;
 /// Phases that have fitted no solution for this long have slipped on several satellites at once.
 constexpr double kMaxPhaseOutageSec = 60.0;
 
+double modelledZenithDelay(const t_pppFilter& filter) {
+    return delay_saast(xyz2ell(filter.position()).height, kZenithRad);
+}
+
 } // namespace
 
 ruxModel::ruxModel(std::string staID, const t_pppOpt& opt, t_pppListener& listener)
@@ -145,25 +149,20 @@ bool ruxModel::runStage(t_try& attempt, const t_pppReport& report) {
                 _observationModel.observation(attempt.filter, sat, attempt.phase));
         }
     }
-    const std::optional<ColumnVector> vv = attempt.filter.update(observations, attempt.phase);
-    if (!vv) {
-        _epochLog += "ruxModel::update: the filter gives no finite result\n";
-        return false;
+    if (const auto residuals = attempt.filter.update(observations, attempt.phase)) {
+        attempt.residualLines += report.printRes(*residuals, attempt.phase);
+        attempt.outlier = outlierDetection(*residuals, attempt.phase);
+        // From a position at which the model has no value the filter could never come back.
+        if (attempt.outlier || std::isfinite(modelledZenithDelay(attempt.filter))) {
+            return true;
+        }
     }
-
-    std::vector<t_residual> residuals;
-    residuals.reserve(observations.size());
-    for (Eigen::Index row = 0; row < vv->size(); ++row) {
-        residuals.push_back({observations[row].satData->prn, (*vv)[row]});
-    }
-    attempt.residualLines += report.printRes(residuals, attempt.phase);
-    attempt.outlier = outlierDetection(residuals, attempt.phase);
-    return true;
+    _epochLog += "ruxModel::update: the filter gives no finite result\n";
+    return false;
 }
 
 void ruxModel::reportSolution(const t_epoData& epoch, const t_pppReport& report) {
-    const t_ellipsoidal place = xyz2ell(_filter.position());
-    const double zenithDelay = delay_saast(place.height, kZenithRad);
+    const double zenithDelay = modelledZenithDelay(_filter);
     _listener.emitNewMessage(_epochLog + t_pppReport::parameters(_filter, zenithDelay), false);
 
     const std::string positionLine = report.position(_filter, epoch.sizeAll());
@@ -179,6 +178,7 @@ void ruxModel::reportSolution(const t_epoData& epoch, const t_pppReport& report)
         _listener.emitNewMessage(positionLine, true);
     }
 
+    const t_ellipsoidal place = xyz2ell(_filter.position());
     _listener.emitNewNMEAstr(rmcSentence(epoch.tt, place));
     _listener.emitNewNMEAstr(ggaSentence(epoch.tt, place, epoch.sizeAll()));
 }

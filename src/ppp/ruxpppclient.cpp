@@ -1,0 +1,133 @@
+#include "ppp/ruxpppclient.h"
+
+#include "app/ruxapp.h"
+#include "decoders/observation.h"
+#include "ppp/pppsettings.h"
+#include "ppp/ruxmodel.h"
+#include "support/qtbytes.h"
+
+namespace {
+
+constexpr std::size_t kMaxWaitingEpochs = 120;
+constexpr int kMaxClockIterations = 10;
+constexpr double kClockConvergence = 1e-4; ///< [m]
+
+} // namespace
+
+ruxPPPclient::ruxPPPclient(const QByteArray& staID)
+    : ruxPPPclient(staID, pppOptionsFromSettings(),
+                   std::bind_front(&ruxApp::slotMessage, ruxApp::instance()), reportFailure, true) {
+    connect(ruxApp::instance(), &ruxApp::newCorrections, this, &ruxPPPclient::slotNewCorrections);
+    ruxApp::instance()->setPppClient(this);
+}
+
+ruxPPPclient::ruxPPPclient(const QByteArray& staID, t_pppOpt opt, const t_messageHandler& onMessage,
+                           const t_reporter& onFileError)
+    : ruxPPPclient(staID, std::move(opt), onMessage, onFileError, false) {}
+
+ruxPPPclient::ruxPPPclient(const QByteArray& staID, t_pppOpt opt, const t_messageHandler& onMessage,
+                           const t_reporter& onFileError, bool connectSlots)
+    : ruxEphUser(connectSlots), _opt(std::move(opt)), _corrections(_opt.pppCorrMount),
+      _nmeaFile(onFileError) {
+    connect(this, &ruxPPPclient::newMessage, this, onMessage, Qt::DirectConnection);
+    if (!_opt.nmeaFile.isEmpty()) {
+        _nmeaFile.open(_opt.nmeaFile, _opt.rnxAppend ? t_outputFile::e_mode::append
+                                                     : t_outputFile::e_mode::truncate);
+    }
+    t_pppListener& listener = *this;
+    _model = std::make_unique<ruxModel>(staID.toStdString(), _opt, listener);
+}
+
+ruxPPPclient::~ruxPPPclient() {
+    ruxApp::instance()->clearPppClient(this);
+}
+
+void ruxPPPclient::putNewObs(const t_obs& obs) {
+    const ruxTime time = obs.time();
+    if (!_opt.usesSystem(obs.satSys) || !time.valid()) {
+        return;
+    }
+    const std::scoped_lock lock(_mutex);
+    if (_epoData.empty() || _epoData.back().tt != time) {
+        processEpochs();
+        _epoData.push_back({time, {}});
+    }
+    if (const auto satData = t_satData::fromObs(obs, _corrections.bias(obs.prn()))) {
+        _epoData.back().put(*satData);
+    }
+}
+
+void ruxPPPclient::processHeldEpochs() {
+    const std::scoped_lock lock(_mutex);
+    processEpochs();
+}
+
+void ruxPPPclient::slotNewCorrections(const QList<QString>& corrList) {
+    const std::scoped_lock lock(_mutex);
+    for (const QString& line : corrList) {
+        _corrections.readLine(asText(line.toUtf8()));
+    }
+}
+
+void ruxPPPclient::emitNewMessage(std::string_view msg, bool showOnScreen) {
+    emit newMessage(toByteArray(msg), showOnScreen);
+}
+
+void ruxPPPclient::emitNewNMEAstr(std::string_view sentence) {
+    _nmeaFile.writeNow(sentence);
+    emit newNMEAstr(toByteArray(sentence));
+}
+
+void ruxPPPclient::processEpochs() {
+    if (_epoData.size() > kMaxWaitingEpochs) {
+        _epoData.pop_front();
+    }
+    while (!_epoData.empty() && !waitsForCorrections(_epoData.front())) {
+        processFrontEpoch();
+        _epoData.pop_front();
+    }
+}
+
+bool ruxPPPclient::waitsForCorrections(const t_epoData& epoch) const {
+    const ruxTime& latest = _corrections.lastCorrTime();
+    return _opt.corrSync != 0.0 && (!latest.valid() || epoch.tt - latest >= _opt.corrSync);
+}
+
+void ruxPPPclient::processFrontEpoch() {
+    t_epoData located = {_epoData.front().tt, {}};
+    for (t_satData& satData : _epoData.front().satData) {
+        if (cmpToT(located.tt, satData)) {
+            located.satData.push_back(satData);
+        }
+    }
+    if (const std::optional<Vector3> position = _model->update(located)) {
+        emit newPosition(located.tt, position->x(), position->y(), position->z());
+    }
+}
+
+/// Finds the satellite's position and clock at the time of transmission, which depends on that
+/// clock.
+bool ruxPPPclient::cmpToT(const ruxTime& reception, t_satData& satData) const {
+    const t_ephPair* ephemerides = ephPair(satData.prn);
+    if (ephemerides == nullptr || satData.P3 == 0.0) {
+        return false;
+    }
+    for (int i = 0; i < kMaxClockIterations; ++i) {
+        const ruxTime transmission = reception - (satData.P3 + satData.clk) / t_CST::c;
+        if (!transmission.valid()) {
+            return false;
+        }
+        const std::optional<t_satState> state =
+            _opt.pppMode ? _corrections.getSatPos(*ephemerides, transmission)
+                         : ephemerides->last->position(transmission);
+        if (!state) {
+            return false;
+        }
+        satData.xx = state->position;
+        const double clkBefore = std::exchange(satData.clk, state->clock * t_CST::c);
+        if (std::abs(satData.clk - clkBefore) < kClockConvergence) {
+            return true;
+        }
+    }
+    return false;
+}

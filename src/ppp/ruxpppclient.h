@@ -1,0 +1,64 @@
+#pragma once
+
+#include "corrections/ruxephuser.h"
+#include "ppp/pppcorrections.h"
+#include "ppp/ppplistener.h"
+#include "ppp/pppopt.h"
+#include "support/outputfile.h"
+
+#include <deque>
+#include <functional>
+
+class ruxModel;
+
+/// Positions one receiver: gathers its observations into epochs, gives each satellite its position
+/// and clock, and hands the epochs to the estimator.
+///
+/// All its work runs under the ephemeris store's mutex, and so the signals are emitted under it.
+class ruxPPPclient : public ruxEphUser, private t_pppListener {
+    Q_OBJECT
+
+public:
+    using t_messageHandler = std::function<void(const QByteArray& msg, bool showOnScreen)>;
+
+    /// For a stream: reads the settings, follows the ephemerides and corrections of all streams and
+    /// of the combination, and writes to the log. It is made and destroyed in the main thread.
+    explicit ruxPPPclient(const QByteArray& staID);
+    /// For a caller that hands over the ephemerides and corrections itself. `onMessage` is
+    /// connected to newMessage() before the ANTEX file is read.
+    ruxPPPclient(const QByteArray& staID, t_pppOpt opt, const t_messageHandler& onMessage,
+                 const t_reporter& onFileError);
+    ~ruxPPPclient() override;
+
+    /// Takes one satellite's record. The first record of another time completes the epoch before.
+    void putNewObs(const t_obs& obs);
+    /// Takes the newest epoch as complete, too. Epochs that wait for corrections go on waiting.
+    void processHeldEpochs();
+
+public slots:
+    void slotNewCorrections(const QList<QString>& corrList);
+
+signals:
+    void newMessage(const QByteArray& msg, bool showOnScreen);
+    /// The marker's Earth-fixed position [m].
+    void newPosition(const ruxTime& time, double x, double y, double z);
+    void newNMEAstr(const QByteArray& str);
+
+private:
+    ruxPPPclient(const QByteArray& staID, t_pppOpt opt, const t_messageHandler& onMessage,
+                 const t_reporter& onFileError, bool connectSlots);
+
+    void emitNewMessage(std::string_view msg, bool showOnScreen) override;
+    void emitNewNMEAstr(std::string_view sentence) override;
+
+    void processEpochs();
+    bool waitsForCorrections(const t_epoData& epoch) const;
+    void processFrontEpoch();
+    bool cmpToT(const ruxTime& reception, t_satData& satData) const;
+
+    const t_pppOpt _opt;
+    t_pppCorrections _corrections;
+    std::deque<t_epoData> _epoData; ///< oldest first
+    t_outputFile _nmeaFile;
+    std::unique_ptr<ruxModel> _model;
+};
