@@ -2,6 +2,7 @@
 
 #include "gui/resources.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
@@ -99,6 +100,12 @@ void t_dialog::addField(QGridLayout* grid, int row, int column, const QString& l
     grid->addWidget(new QLabel(label), row, column, Qt::AlignRight);
     grid->addWidget(field, row, column + 1);
     field->setWhatsThis("<p>" + help + "</p>");
+}
+
+void t_dialog::makeIndependent() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
 }
 
 void t_dialog::warnIncomplete() {

@@ -43,6 +43,9 @@ protected:
     static void addField(QGridLayout* grid, int row, int column, const QString& label,
                          QWidget* field, const QString& help);
 
+    /// For a window that nobody owns: it goes when it is closed or the application ends, and
+    /// neither keeps the application alive nor ends it.
+    void makeIndependent();
     /// Shows "Incomplete settings".
     void warnIncomplete();
 };

@@ -20,6 +20,8 @@ protected:
                            const QString& current, const QString& help);
     /// Mountpoint, format, latitude and longitude, from the start of a row.
     void addStreamFields(int mountpointWidth);
+    /// Call it after the last field.
+    void arrangeFields();
 
 private:
     /// What stands between the URL's "//" and its path.

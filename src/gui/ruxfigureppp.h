@@ -6,7 +6,6 @@
 
 #include <array>
 #include <deque>
-#include <optional>
 
 /// The PPP plot: north, east and up displacements over the last five minutes.
 class ruxFigurePPP : public QWidget {
@@ -28,10 +27,15 @@ protected:
 private:
     struct pppPos {
         ruxTime time;
-        std::array<double, 3> neu; ///< from the reference [m]
+        std::array<double, 3> xyz; ///< Earth-fixed [m]
+        std::array<double, 3> neu; ///< from the reference [m], as of the last repaint
     };
 
-    QPoint pltPoint(double seconds, double displacement) const;
+    /// Sets every position's `neu`, and gives the largest component's size [m].
+    double updateDisplacements();
+    /// The pixel of a displacement [m] at a time counted from the oldest position [s].
+    QPointF pltPoint(double seconds, double displacement) const;
+    QPointF pltPoint(const pppPos& position, double displacement) const;
     void drawSeries(QPainter& painter) const;
     void drawTimeAxis(QPainter& painter) const;
     void drawScale(QPainter& painter) const;
@@ -39,8 +43,8 @@ private:
     bool exceedsThreshold(const pppPos& position) const;
 
     QString _mount;
-    std::optional<std::array<double, 3>> _reference; ///< Earth-fixed [m]
-    double _audioThreshold = 0.0;                    ///< [m]; 0 for no bell
+    std::array<double, 3> _reference = {}; ///< Earth-fixed [m]; all 0 for none
+    double _audioThreshold = 0.0;          ///< [m]; 0 for no bell
     ruxTime _startTime;
     std::deque<pppPos> _positions; ///< the oldest first
     double _halfRange = 0.0;       ///< of the vertical axis [m]

@@ -4,8 +4,6 @@
 
 #include <QRectF>
 
-#include <optional>
-
 class QwtPlot;
 class QwtPlotZoomer;
 
@@ -27,5 +25,5 @@ private:
 
     QwtPlot* _plot;
     QwtPlotZoomer* _zoomer;
-    std::optional<QRectF> _bounds; ///< of the points; x is longitude and y latitude [deg]
+    QRectF _bounds; ///< of the points; x is longitude and y latitude [deg]
 };

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "gui/addstreamdialog.h"
+#include "support/stopsignal.h"
 
 class QLineEdit;
-class QUrl;
 class t_recordTable;
 
 /// "Add Streams from Caster": lists a broadcaster's source table and gives the chosen streams.
@@ -16,9 +16,11 @@ public:
 
 private:
     QLayout* makeCasterFields();
-    /// The broadcaster and the account that the fields name.
-    QUrl casterUrl() const;
-    static void addUrl(const QUrl& url);
+    int port() const;
+    /// The broadcaster and the account that the fields name, percent-encoded and without a path.
+    QString casterUrl() const;
+    /// Puts a broadcaster first in "casterUrlList", in place of other entries of its host.
+    static void addUrl(const QString& url);
 
     void select();
     void slotGetTable();
@@ -37,4 +39,5 @@ private:
     QPushButton* _mapButton = nullptr;
     QPushButton* _getButton = nullptr;
     QStringList _allLines; ///< of the last download
+    t_stopSignal _closed;  ///< ends a download that is still running
 };
