@@ -44,6 +44,9 @@ signals:
     void newMessage(const QByteArray& msg, bool showOnScreen);
 
 protected:
+    /// How long plain TCP, UDP and serial input may be silent before a read gives up.
+    static constexpr std::chrono::seconds kPlainPortTimeout{120};
+
     explicit ruxNetQuery(const t_stopSignal& stop);
 
     /// Releases the request before, keeps the URL and sets `running`.

@@ -32,8 +32,7 @@ const sockaddr* generic(const Address& address) {
 
 bool isUnused(int port) {
     const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = loopbackAddress(port);
-    const bool unused = ::bind(probe, generic(address), sizeof address) == 0;
+    const bool unused = bindToLoopback(probe, port);
     ::close(probe);
     return unused;
 }
@@ -61,6 +60,11 @@ int freePort() {
             return port;
         }
     }
+}
+
+bool bindToLoopback(int socket, int port) {
+    const sockaddr_in address = loopbackAddress(port);
+    return ::bind(socket, generic(address), sizeof address) == 0;
 }
 
 t_portClient::t_portClient(int port) {

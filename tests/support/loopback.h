@@ -5,6 +5,8 @@
 
 /// A port that is free, and that no other test running at the same time is given.
 int freePort();
+/// Binds an IPv4 socket to that port of 127.0.0.1.
+bool bindToLoopback(int socket, int port);
 
 /// A plain TCP client on loopback that needs no event loop, and reads only when asked.
 class t_portClient {

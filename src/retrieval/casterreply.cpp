@@ -1,0 +1,218 @@
+#include "retrieval/casterreply.h"
+
+#include "support/numbertext.h"
+#include "support/qtbytes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <utility>
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != npos;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return toByteArray(a).compare(toByteArray(b), Qt::CaseInsensitive) == 0;
+}
+
+/// The text before the first of the separators, trimmed.
+std::string_view before(std::string_view text, std::string_view separators) {
+    return trimmed(text.substr(0, text.find_first_of(separators)));
+}
+
+std::string_view afterFirstWord(std::string_view text) {
+    return trimmed(columns(text, text.find(' ')));
+}
+
+template <typename Unsigned>
+std::optional<Unsigned> parseUnsigned(std::string_view text, int base = 10) {
+    Unsigned value = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value, base);
+    return error == std::errc() && last == end ? std::optional(value) : std::nullopt;
+}
+
+/// Takes the text through the next line feed, or all of it, off the front of the block.
+std::string_view takeLinePiece(std::string_view& block) {
+    const std::size_t lineFeed = block.find('\n');
+    const std::string_view piece = block.substr(0, lineFeed == npos ? npos : lineFeed + 1);
+    block.remove_prefix(piece.size());
+    return piece;
+}
+
+} // namespace
+
+bool t_replyHead::read(std::string_view& block) {
+    while (!_ended && !block.empty()) {
+        std::string_view piece = takeLinePiece(block);
+        _size += piece.size();
+        if (_size > kMaxReplyHeadBytes) {
+            _lines.clear();
+            _ended = true;
+        } else if (const auto line = _splitter.next(piece)) {
+            _ended = line->empty();
+            if (!_ended) {
+                _lines.emplace_back(*line);
+            }
+        }
+    }
+    return _ended;
+}
+
+std::string_view t_replyHead::statusLine() const {
+    return _lines.empty() ? std::string_view() : _lines.front();
+}
+
+std::string_view t_replyHead::protocol() const {
+    return before(statusLine(), " ");
+}
+
+int t_replyHead::statusCode() const {
+    return parseInt(before(afterFirstWord(statusLine()), " ")).value_or(0);
+}
+
+std::string_view t_replyHead::reasonPhrase() const {
+    return afterFirstWord(afterFirstWord(statusLine()));
+}
+
+std::string_view t_replyHead::field(std::string_view name) const {
+    for (const std::string_view line : _lines) {
+        const std::size_t colon = line.find(':');
+        if (colon != npos && equalsIgnoringCase(line.substr(0, colon), name)) {
+            return trimmed(line.substr(colon + 1));
+        }
+    }
+    return {};
+}
+
+bool t_replyHead::announcesSourceTable() const {
+    return protocol() == "SOURCETABLE" ||
+           equalsIgnoringCase(before(field("Content-Type"), ";"), "gnss/sourcetable");
+}
+
+bool t_replyHead::isChunked() const {
+    return equalsIgnoringCase(field("Transfer-Encoding"), "chunked");
+}
+
+std::string_view t_replyHead::session() const {
+    return before(field("Session"), ";");
+}
+
+std::uint32_t t_replyHead::sessionNumber() const {
+    return parseUnsigned<std::uint32_t>(session()).value_or(0);
+}
+
+std::uint16_t t_replyHead::serverPort() const {
+    constexpr std::string_view kParameter = "server_port=";
+    for (const std::string_view line : _lines) {
+        if (const std::size_t start = line.find(kParameter); start != npos) {
+            // RFC 2326 allows a pair, "5000-5001", whose first port carries the data.
+            const std::string_view port = before(line.substr(start + kParameter.size()), "-;");
+            return parseUnsigned<std::uint16_t>(port).value_or(0);
+        }
+    }
+    return 0;
+}
+
+std::string t_replyHead::text() const {
+    std::string text;
+    for (const std::string& line : _lines) {
+        text += line + '\n';
+    }
+    return text;
+}
+
+std::string t_ntrip1Reply::feed(std::string_view block) {
+    while (_verdict == e_verdict::pending && !block.empty()) {
+        const std::string_view piece = takeLinePiece(block);
+        _size += piece.size();
+        if (_size > kMaxReplyHeadBytes) {
+            _verdict = e_verdict::refused;
+        } else if (_line += piece; _line.ends_with('\n')) {
+            judge(std::exchange(_line, {}));
+        }
+    }
+    return _verdict == e_verdict::accepted ? withoutEmptyLine(block) : std::string();
+}
+
+void t_ntrip1Reply::judge(const std::string& line) {
+    const bool saysOk = contains(line, "200 OK");
+    if (trimmed(line).empty()) {
+        if (!std::exchange(_inProxyHeader, false)) {
+            _verdict = _refusal.empty() ? e_verdict::accepted : e_verdict::refused;
+        }
+    } else if (contains(line, "Unauthorized")) {
+        _refusal += line;
+        _verdict = e_verdict::refused;
+    } else if (_inProxyHeader || (saysOk && contains(line, "HTTP") && !contains(line, "ICY 200"))) {
+        _inProxyHeader = true;
+    } else if (saysOk && !contains(line, "SOURCETABLE")) {
+        _verdict = e_verdict::accepted;
+        _emptyLine = line.ends_with("\r\n") ? "\r\n" : "\n";
+    } else {
+        _refusal += line;
+    }
+}
+
+// Some broadcasters send an empty line behind "ICY 200 OK" and some the data at once, and either
+// may come in a later block.
+std::string t_ntrip1Reply::withoutEmptyLine(std::string_view block) {
+    if (_emptyLine.empty()) {
+        return std::string(block);
+    }
+    _line += block;
+    if (_line.size() < _emptyLine.size() && _emptyLine.starts_with(_line)) {
+        return {};
+    }
+    if (_line.starts_with(_emptyLine)) {
+        _line.erase(0, _emptyLine.size());
+    }
+    _emptyLine = {};
+    return std::exchange(_line, {});
+}
+
+t_httpBody::t_httpBody(const t_replyHead& head) {
+    if (head.isChunked()) {
+        _expecting = e_part::chunkSize;
+    } else if (const auto length = parseUnsigned<std::uint64_t>(head.field("Content-Length"))) {
+        _remaining = *length;
+        _expecting = _remaining > 0 ? e_part::content : e_part::nothing;
+    }
+}
+
+std::string t_httpBody::feed(std::string_view block) {
+    if (endsWithConnection()) {
+        return std::string(block);
+    }
+    std::string body;
+    while (!block.empty() && !isComplete() && !isBroken()) {
+        if (_remaining > 0) {
+            const std::size_t count = std::min<std::uint64_t>(_remaining, block.size());
+            body += block.substr(0, count);
+            block.remove_prefix(count);
+            _remaining -= count;
+            if (_remaining == 0) {
+                _expecting = _expecting == e_part::chunk ? e_part::chunkEnd : e_part::nothing;
+            }
+        } else if (const auto line = _splitter.next(block)) {
+            takeFraming(*line);
+        }
+    }
+    return body;
+}
+
+void t_httpBody::takeFraming(std::string_view line) {
+    if (_expecting == e_part::chunkEnd) {
+        _expecting = line.empty() ? e_part::chunkSize : e_part::broken;
+    } else if (const auto size = parseUnsigned<std::uint32_t>(before(line, ";"), 16)) {
+        _remaining = *size;
+        _expecting = _remaining > 0 ? e_part::chunk : e_part::nothing;
+    } else {
+        _expecting = e_part::broken;
+    }
+}

@@ -1,0 +1,57 @@
+#include "retrieval/ruxnetquery.h"
+
+#include "app/ruxapp.h"
+
+ruxNetQuery::ruxNetQuery(const t_stopSignal& stop) : _eventWait(stop) {
+    connect(this, &ruxNetQuery::newMessage, ruxApp::instance(), &ruxApp::slotMessage,
+            Qt::DirectConnection);
+}
+
+void ruxNetQuery::startRequest(const QUrl& url, const QByteArray& gga) {
+    begin(url);
+    open(gga);
+}
+
+QByteArray ruxNetQuery::waitForReadyRead() {
+    if (_state != running) {
+        return {};
+    }
+    const QByteArray data = read();
+    if (_eventWait.stopRequested()) {
+        stop();
+    }
+    return data;
+}
+
+void ruxNetQuery::stop() {
+    release();
+    _state = finished;
+}
+
+void ruxNetQuery::sendNMEA(const QByteArray& gga) {
+    startRequest(_requestUrl, gga);
+}
+
+void ruxNetQuery::begin(const QUrl& url) {
+    release();
+    _state = running;
+    _requestUrl = url;
+    if (!url.path().startsWith('/')) {
+        _requestUrl.setPath("/");
+    }
+}
+
+void ruxNetQuery::fail(const QByteArray& message) {
+    stop();
+    if (_eventWait.stopRequested()) {
+        return;
+    }
+    _state = failed;
+    if (!message.isEmpty()) {
+        emit newMessage(message, true);
+    }
+}
+
+QByteArray ruxNetQuery::aboutStream(const QByteArray& text) const {
+    return _requestUrl.path().mid(1).toUtf8() + ": " + text;
+}

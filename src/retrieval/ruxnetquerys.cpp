@@ -1,0 +1,33 @@
+#include "retrieval/ruxnetquerys.h"
+
+#include "retrieval/serialline.h"
+
+void ruxNetQueryS::open(const QByteArray& /*gga*/) {
+    const std::optional<t_serialLine> line = serialLineOfHost(requestUrl().host());
+    if (!line) {
+        fail(aboutStream("No serial port named in " + requestUrl().host().toUtf8()));
+        return;
+    }
+    _portName = line->portName.toUtf8();
+    _port = openSerialPort(*line);
+    if (!_port) {
+        fail(aboutStream("Cannot open serial port " + _portName));
+        return;
+    }
+    // Taken at once, since a port that closes forgets what it has read.
+    connect(_port.get(), &QSerialPort::readyRead, this, [this] { _unread += _port->readAll(); });
+}
+
+QByteArray ruxNetQueryS::read() {
+    eventWait().until(t_deadline(kPlainPortTimeout),
+                      [this] { return !_unread.isEmpty() || !_port->isOpen(); });
+    if (_unread.isEmpty() && !_port->isOpen()) {
+        fail(aboutStream("Lost serial port " + _portName));
+    }
+    return std::exchange(_unread, {});
+}
+
+void ruxNetQueryS::release() {
+    _port.reset();
+    _unread.clear();
+}

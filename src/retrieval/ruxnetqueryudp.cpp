@@ -1,0 +1,77 @@
+#include "retrieval/ruxnetqueryudp.h"
+
+#include "retrieval/casterreply.h"
+#include "retrieval/casterrequest.h"
+#include "retrieval/rtpheader.h"
+#include "support/qtbytes.h"
+
+#include <QHostInfo>
+
+namespace {
+
+constexpr std::chrono::seconds kTimeout(20);
+constexpr std::chrono::seconds kKeepAliveInterval(15);
+
+} // namespace
+
+void ruxNetQueryUdp::open(const QByteArray& gga) {
+    _address = lookUpHost();
+    if (_address.isNull() || !_port.open()) {
+        fail();
+        return;
+    }
+    const QUrl& url = requestUrl();
+    send(rtpHeader(e_rtpPayload::request, _session) + "GET " + requestPath(url) + " HTTP/1.1\r\n" +
+         hostLine(url) + kNtripVersionLine + kUserAgentLine + ggaLine(gga) +
+         authorizationLine(url) + "Connection: close\r\n\r\n");
+    _nextKeepAlive = t_deadline(kKeepAliveInterval);
+
+    // The datagram's end ends its last line.
+    const QByteArray reply = receivePayload("Response timeout") + '\n';
+    if (status() != running) {
+        return;
+    }
+    t_replyHead head;
+    std::string_view text = asText(reply);
+    head.read(text);
+    if (head.statusCode() != kHttpOk || head.announcesSourceTable()) {
+        fail(aboutStream("Wrong caster response\n" + toByteArray(head.text())));
+    } else if (!head.session().empty()) {
+        _session = head.sessionNumber();
+    }
+}
+
+QByteArray ruxNetQueryUdp::read() {
+    return receivePayload("Read timeout");
+}
+
+QHostAddress ruxNetQueryUdp::lookUpHost() {
+    std::optional<QHostInfo> result;
+    const QObject receiver; // a result that comes after this call finds no one
+    QHostInfo::lookupHost(requestUrl().host(), &receiver,
+                          [&result](const QHostInfo& info) { result = info; });
+    eventWait().until(t_deadline(kTimeout), [&result] { return result.has_value(); });
+    return result ? result->addresses().value(0) : QHostAddress();
+}
+
+void ruxNetQueryUdp::send(const QByteArray& datagram) {
+    _port.send(datagram, _address, requestUrl().port(0));
+}
+
+QByteArray ruxNetQueryUdp::receivePayload(const QByteArray& timeoutText) {
+    const auto keepAlive = [this] {
+        if (_nextKeepAlive.expired()) {
+            send(rtpHeader(e_rtpPayload::data, _session));
+            _nextKeepAlive = t_deadline(kKeepAliveInterval);
+        }
+    };
+    const auto datagram = _port.receive(t_deadline(kTimeout), _address, 0, keepAlive);
+    if (!datagram) {
+        fail(aboutStream(timeoutText));
+        return {};
+    }
+    if (datagram->size() <= kRtpHeaderSize) { // how a broadcaster ends the session
+        fail();
+    }
+    return datagram->mid(kRtpHeaderSize);
+}

@@ -1,0 +1,16 @@
+#include "retrieval/ruxnetqueryv0.h"
+
+void ruxNetQueryV0::open(const QByteArray& /*gga*/) {
+    if (!_connection.open({requestUrl().host(), requestUrl().port(0)},
+                          t_deadline(kPlainPortTimeout))) {
+        fail(aboutStream("Connect timeout, reconnecting"));
+    }
+}
+
+QByteArray ruxNetQueryV0::read() {
+    const QByteArray data = _connection.read(t_deadline(kPlainPortTimeout));
+    if (data.isEmpty()) {
+        fail(requestUrl().path().toUtf8() + " read timeout");
+    }
+    return data;
+}

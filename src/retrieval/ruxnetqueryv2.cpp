@@ -1,0 +1,157 @@
+#include "retrieval/ruxnetqueryv2.h"
+
+#include "app/ruxsettings.h"
+#include "retrieval/casterrequest.h"
+#include "retrieval/ruxsslconfig.h"
+#include "support/qtbytes.h"
+
+#include <QNetworkProxy>
+#include <QSslSocket>
+
+namespace {
+
+constexpr std::chrono::seconds kTimeout(20);
+constexpr std::chrono::seconds kDownloadTime(60);
+constexpr int kProxyAuthenticationRequired = 407;
+constexpr char kProxyWantsLogin[] = "slotProxyAuthenticationRequired";
+
+QByteArray sslErrorText(const QSslCertificate& certificate, const QList<QSslError>& errors) {
+    QString text = "SSL Error\n";
+    if (!certificate.isNull()) {
+        text += QString("Server Certificate Issued by:\n%1\n%2\nCannot be verified\n")
+                    .arg(certificate.issuerInfo(QSslCertificate::OrganizationalUnitName).join(", "),
+                         certificate.issuerInfo(QSslCertificate::Organization).join(", "));
+    }
+    for (const QSslError& error : errors) {
+        text += '\n' + error.errorString();
+    }
+    return text.toUtf8();
+}
+
+} // namespace
+
+ruxNetQueryV2::ruxNetQueryV2(bool secure, const t_stopSignal& stop)
+    : ruxNetQuery(stop), _secure(secure), _ignoreErrors(ruxSettings().isTicked("ignoreSslErrors")) {
+    if (secure && !QSslSocket::supportsSsl()) {
+        emit newMessage("No SSL support, install OpenSSL run-time libraries", true);
+    }
+}
+
+QByteArray ruxNetQueryV2::waitForRequestResult(const QUrl& url) {
+    begin(url);
+    if (!request({})) {
+        return {};
+    }
+    const t_deadline deadline(kDownloadTime);
+    QByteArray body;
+    while (status() == running) {
+        body += readBody(deadline);
+        if (body.size() > kMaxDownloadBytes) {
+            fail(aboutStream("Reply too long"));
+        }
+    }
+    return status() == finished ? body : QByteArray();
+}
+
+void ruxNetQueryV2::open(const QByteArray& gga) {
+    if (request(gga) && _head.announcesSourceTable()) {
+        fail(aboutStream("Wrong caster response\n" + toByteArray(_head.text())));
+    }
+}
+
+QByteArray ruxNetQueryV2::read() {
+    return readBody(t_deadline(kTimeout));
+}
+
+void ruxNetQueryV2::release() {
+    _connection.close();
+    _head = {};
+    _unread.clear();
+}
+
+/// True when the server has answered with status 200, so that the body may be read.
+bool ruxNetQueryV2::request(const QByteArray& gga) {
+    const QByteArray rest =
+        sendRequest(gga) ? _connection.readHead(_head, t_deadline(kTimeout)) : QByteArray();
+    const bool isHttp = _head.protocol().starts_with("HTTP/");
+    if (isHttp && _head.statusCode() == kHttpOk && _head.hasEnded()) {
+        _body = t_httpBody(_head);
+        _unread = toByteArray(_body.feed(asText(rest)));
+        return true;
+    }
+    if (_head.statusCode() == kProxyAuthenticationRequired) {
+        emit newMessage(kProxyWantsLogin, true);
+    }
+    failWithReason(isHttp ? _head.reasonPhrase() : _head.statusLine());
+    return false;
+}
+
+bool ruxNetQueryV2::sendRequest(const QByteArray& gga) {
+    const QUrl& url = requestUrl();
+    const std::optional<t_endpoint> proxy = configuredProxy();
+    const bool usesTls = url.scheme().isEmpty() ? _secure : url.scheme() == "https";
+    const t_deadline deadline(kTimeout);
+    const bool connected =
+        usesTls ? connectWithTls(proxy, deadline)
+                : _connection.open(proxy.value_or(t_endpoint{url.host(), url.port(kHttpPort)}),
+                                   deadline);
+
+    // TLS passes a proxy in a tunnel, at whose end the broadcaster itself is asked.
+    const QByteArray target = proxy && !usesTls ? absoluteUrl(url, "http") : requestPath(url);
+    const QByteArray login = url.userName().isEmpty() ? QByteArray() : authorizationLine(url);
+    return connected && _connection.write("GET " + target + " HTTP/1.1\r\n" + hostLine(url) +
+                                              kNtripVersionLine + kUserAgentLine + login +
+                                              ggaLine(gga) + "Connection: close\r\n\r\n",
+                                          deadline);
+}
+
+bool ruxNetQueryV2::connectWithTls(const std::optional<t_endpoint>& proxy,
+                                   const t_deadline& deadline) {
+    auto owner = std::make_unique<QSslSocket>();
+    QSslSocket& socket = *owner;
+    socket.setSslConfiguration(ruxSslConfig());
+    socket.setProxy(proxy ? QNetworkProxy(QNetworkProxy::HttpProxy, proxy->host, proxy->port)
+                          : QNetworkProxy(QNetworkProxy::NoProxy));
+    connect(&socket, qOverload<const QList<QSslError>&>(&QSslSocket::sslErrors), this,
+            [this, &socket](const QList<QSslError>& errors) { handleSslErrors(socket, errors); });
+    connect(&socket, &QSslSocket::proxyAuthenticationRequired, this,
+            [this] { emit newMessage(kProxyWantsLogin, true); });
+    socket.connectToHostEncrypted(requestUrl().host(), requestUrl().port(kHttpsPort));
+
+    if (!_connection.open(std::move(owner), deadline)) {
+        return false;
+    }
+    eventWait().until(deadline, [&] { return socket.isEncrypted() || !_connection.isConnected(); });
+    return socket.isEncrypted();
+}
+
+void ruxNetQueryV2::handleSslErrors(QSslSocket& socket, const QList<QSslError>& errors) {
+    emit newMessage(sslErrorText(socket.peerCertificate(), errors), true);
+    if (_ignoreErrors) {
+        socket.ignoreSslErrors();
+    }
+}
+
+/// The next bytes of the body. When there are none, the request has ended.
+QByteArray ruxNetQueryV2::readBody(const t_deadline& deadline) {
+    while (_unread.isEmpty() && status() == running) {
+        if (_body.isComplete()) {
+            stop();
+        } else if (_body.isBroken()) {
+            fail(aboutStream("Wrong caster response\nBroken chunked transfer coding"));
+        } else if (const QByteArray block = _connection.read(deadline); !block.isEmpty()) {
+            _unread = toByteArray(_body.feed(asText(block)));
+        } else if (_connection.isConnected()) {
+            fail(aboutStream("Read timeout"));
+        } else if (_body.endsWithConnection()) {
+            stop();
+        } else {
+            failWithReason(_head.reasonPhrase());
+        }
+    }
+    return std::exchange(_unread, {});
+}
+
+void ruxNetQueryV2::failWithReason(std::string_view reason) {
+    fail(aboutStream("NetQueryV2: server replied: " + toByteArray(reason)));
+}

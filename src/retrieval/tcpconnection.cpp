@@ -1,0 +1,87 @@
+#include "retrieval/tcpconnection.h"
+
+#include "app/ruxsettings.h"
+#include "retrieval/casterreply.h"
+#include "support/qtbytes.h"
+
+#include <QHostAddress>
+#include <QNetworkProxy>
+
+namespace {
+
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+} // namespace
+
+std::optional<t_endpoint> configuredProxy() {
+    const ruxSettings settings;
+    const t_endpoint proxy{settings.text("proxyHost"), settings.integer("proxyPort")};
+    return proxy.host.isEmpty() ? std::nullopt : std::optional(proxy);
+}
+
+bool t_tcpConnection::open(const t_endpoint& peer, const t_deadline& deadline) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->setProxy(QNetworkProxy::NoProxy);
+    socket->connectToHost(peer.host, peer.port);
+    return open(std::move(socket), deadline);
+}
+
+bool t_tcpConnection::open(std::unique_ptr<QTcpSocket> socket, const t_deadline& deadline) {
+    _socket = std::move(socket);
+    _socket->setReadBufferSize(kReadBufferBytes);
+    _eventWait.until(deadline, [this] {
+        return isConnected() || _socket->state() == QAbstractSocket::UnconnectedState;
+    });
+    // A quick peer may have sent and closed within one round of events.
+    return isConnected() || _socket->bytesAvailable() > 0;
+}
+
+bool t_tcpConnection::write(const QByteArray& bytes, const t_deadline& deadline) {
+    if (!isConnected()) {
+        return false;
+    }
+    post(bytes);
+    return _eventWait.until(deadline,
+                            [this] { return _socket->bytesToWrite() == 0 || !isConnected(); });
+}
+
+void t_tcpConnection::post(const QByteArray& bytes) {
+    if (isConnected()) {
+        _socket->write(bytes);
+        _socket->flush();
+    }
+}
+
+QByteArray t_tcpConnection::read(const t_deadline& deadline) {
+    const bool hasEnded = _socket && _eventWait.until(deadline, [this] {
+        return _socket->bytesAvailable() > 0 || !isConnected();
+    });
+    return hasEnded && _socket->bytesAvailable() > 0 ? _socket->readAll() : QByteArray();
+}
+
+QByteArray t_tcpConnection::readHead(t_replyHead& head, const t_deadline& deadline) {
+    for (;;) {
+        const QByteArray block = read(deadline);
+        if (std::string_view rest = asText(block); head.read(rest) || block.isEmpty()) {
+            return toByteArray(rest);
+        }
+    }
+}
+
+void t_tcpConnection::discardInput() {
+    if (_socket && _socket->bytesAvailable() > 0) {
+        _socket->skip(_socket->bytesAvailable());
+    }
+}
+
+bool t_tcpConnection::isConnected() const {
+    return _socket && _socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QByteArray t_tcpConnection::errorText() const {
+    return _socket && !isConnected() ? _socket->errorString().toUtf8() : QByteArray();
+}
+
+QHostAddress t_tcpConnection::peerAddress() const {
+    return _socket ? _socket->peerAddress() : QHostAddress();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "retrieval/eventwait.h"
+
+#include <QTcpSocket>
+
+#include <memory>
+#include <optional>
+
+class t_replyHead;
+
+/// Where a TCP connection goes.
+struct t_endpoint {
+    QString host;
+    int port = 0;
+};
+
+/// The HTTP proxy of the settings, if there is one.
+std::optional<t_endpoint> configuredProxy();
+
+/// A TCP connection with blocking calls that give way to a stop. It never uses a proxy of its own
+/// accord, whatever the environment says.
+class t_tcpConnection {
+public:
+    explicit t_tcpConnection(t_eventWait& eventWait) : _eventWait(eventWait) {}
+
+    /// Looks the host up and connects.
+    bool open(const t_endpoint& peer, const t_deadline& deadline);
+    /// Takes over a socket that is already connecting, and waits until it is connected.
+    bool open(std::unique_ptr<QTcpSocket> socket, const t_deadline& deadline);
+    /// Closes at once; what is not yet sent is lost.
+    void close() { _socket.reset(); }
+
+    /// Waits until the system has taken the bytes.
+    bool write(const QByteArray& bytes, const t_deadline& deadline);
+    /// Sends without waiting.
+    void post(const QByteArray& bytes);
+    /// All that has arrived, as soon as there is any, also after the peer has closed. Empty when
+    /// nothing comes.
+    QByteArray read(const t_deadline& deadline);
+    /// Reads until the head of a reply has ended or nothing comes, and gives the bytes behind it.
+    QByteArray readHead(t_replyHead& head, const t_deadline& deadline);
+    /// Throws away what has arrived.
+    void discardInput();
+
+    bool isConnected() const;
+    /// Why the connection is gone; empty while it stands.
+    QByteArray errorText() const;
+    QHostAddress peerAddress() const;
+
+private:
+    t_eventWait& _eventWait;
+    std::unique_ptr<QTcpSocket> _socket;
+};
