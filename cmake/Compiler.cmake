@@ -3,9 +3,11 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
-# Qt 5's moc cannot parse C++20's standard headers, and skips them unless told the compiler's macros.
+# Qt 5's moc cannot parse C++20's standard headers. It skips them when it is told an ancient
+# standard, and none of the compiler's macros.
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTOMOC_COMPILER_PREDEFINES OFF)
+set(CMAKE_AUTOMOC_MOC_OPTIONS -D__cplusplus=1)
 set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 
 # -O3 doubles the compile time of the Eigen code and gains nothing measurable.
