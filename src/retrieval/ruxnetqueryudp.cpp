@@ -46,12 +46,12 @@ QByteArray ruxNetQueryUdp::read() {
 }
 
 QHostAddress ruxNetQueryUdp::lookUpHost() {
-    std::optional<QHostInfo> result;
-    const QObject receiver; // a result that comes after this call finds no one
-    QHostInfo::lookupHost(requestUrl().host(), &receiver,
-                          [&result](const QHostInfo& info) { result = info; });
-    eventWait().until(t_deadline(kTimeout), [&result] { return result.has_value(); });
-    return result ? result->addresses().value(0) : QHostAddress();
+    // Shared, since the result may come when this call has given up.
+    const auto result = std::make_shared<std::optional<QHostInfo>>();
+    QHostInfo::lookupHost(requestUrl().host(), this,
+                          [result](const QHostInfo& info) { *result = info; });
+    const bool found = eventWait().until(t_deadline(kTimeout), [&] { return result->has_value(); });
+    return found ? (*result)->addresses().value(0) : QHostAddress();
 }
 
 void ruxNetQueryUdp::send(const QByteArray& datagram) {

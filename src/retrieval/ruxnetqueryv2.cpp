@@ -5,6 +5,7 @@
 #include "retrieval/ruxsslconfig.h"
 #include "support/qtbytes.h"
 
+#include <QAuthenticator>
 #include <QNetworkProxy>
 #include <QSslSocket>
 
