@@ -7,6 +7,9 @@
 #include "app/version.h"
 #include "ppp/pppsettings.h"
 #include "ppp/ruxpostprocess.h"
+#include "reqc/qcplots.h"
+#include "reqc/reqcanalyze.h"
+#include "reqc/reqcedit.h"
 
 #include <QThread>
 
@@ -17,6 +20,8 @@ namespace {
 
 /// Runs a worker thread to its end; the event loop serves what it hands to the main thread.
 int runBatch(ruxApp& app, QThread& worker) {
+    app.setMode(ruxApp::batchMode);
+    ruxApp::setQuitOnLastWindowClosed(false); // closing a plot does not end the work
     QObject::connect(&worker, &QThread::finished, &app, &ruxApp::quit);
     worker.start();
     ruxApp::exec();
@@ -64,8 +69,16 @@ int main(int argc, char* argv[]) {
     }
 
     if (isPostProcessingSelected()) {
-        app.setMode(ruxApp::batchMode);
         t_postProcessing worker;
+        return runBatch(app, worker);
+    }
+    if (settings.text("reqcAction") == "Edit/Concatenate") {
+        t_reqcEdit worker;
+        return runBatch(app, worker);
+    }
+    if (settings.text("reqcAction") == "Analyze") {
+        t_reqcAnalyze worker;
+        QObject::connect(&worker, &t_reqcAnalyze::newPlotData, showQcPlots);
         return runBatch(app, worker);
     }
     return runRealTime(app);

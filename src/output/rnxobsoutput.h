@@ -1,0 +1,28 @@
+#pragma once
+
+#include "output/rnxconversion.h"
+#include "support/outputfile.h"
+
+/// Writes the epochs of one or more t_rnxObsFile into one observation file of a chosen version.
+/// An input of which that version can hold nothing throws t_rnxError.
+class t_rnxObsOutput {
+public:
+    explicit t_rnxObsOutput(t_reporter reporter) : _file(std::move(reporter)) {}
+
+    /// Adopts the first input's header. The result may be edited, apart from its version and its
+    /// observation types, until open().
+    t_rnxObsHeader& setHeader(const t_rnxObsHeader& input, double targetVersion);
+    /// Replaces the file and writes the header.
+    bool open(const QString& path, const t_rnxOrigin& origin);
+    /// Adopts the header of the epochs that follow. If the output's observation types change with
+    /// it, an event record says so.
+    void checkNewHeader(const t_rnxObsHeader& input);
+    /// The epoch has the observation types of the header that was adopted last.
+    void writeEpoch(const t_rnxEpo& epoch);
+
+private:
+    t_outputFile _file;
+    t_rnxConverter _converter;
+    t_rnxObsHeader _header;
+    std::string _text;
+};
