@@ -58,9 +58,10 @@ struct t_rnxObsHeader {
 
     /// Reads header records up to "END OF HEADER", a line with "END OF FILE" or the last line. The
     /// comments are replaced; any other field keeps its value unless its record is read.
-    void read(const t_lineSource& nextLine);
-    void read(std::string_view text);
-    void read(t_lineReader& file);
+    /// False when there was no record with a known label.
+    bool read(const t_lineSource& nextLine);
+    bool read(std::string_view text);
+    bool read(t_lineReader& file);
 
     /// The complete header in the layout of `version`.
     std::string write(const t_rnxOrigin& origin) const;

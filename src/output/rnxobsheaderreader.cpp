@@ -63,7 +63,8 @@ class t_headerParser {
 public:
     explicit t_headerParser(t_rnxObsHeader& header) : _header(header) {}
 
-    void parse(std::string_view content, std::string_view label) {
+    /// False for a label that it does not know.
+    bool parse(std::string_view content, std::string_view label) {
         if (label == "COMMENT") {
             if (_header.comments.size() < kMaxListedLines) {
                 _header.comments.emplace_back(trimmed(content));
@@ -77,21 +78,24 @@ public:
                 _header.signalRecords.emplace_back(content, label);
             }
         } else {
-            parseTexts(content, label);
-            parseNumbers(content, label);
+            return parseTexts(content, label) || parseNumbers(content, label);
         }
+        return true;
     }
 
 private:
-    void parseTexts(std::string_view content, std::string_view label) {
+    bool parseTexts(std::string_view content, std::string_view label) {
+        bool known = false;
         for (const t_textField& field : kTextFields) {
             if (field.label == label) {
                 _header.*field.member = trimmed(columns(content, field.column, field.width));
+                known = true;
             }
         }
+        return known;
     }
 
-    void parseNumbers(std::string_view content, std::string_view label) {
+    bool parseNumbers(std::string_view content, std::string_view label) {
         const t_words words(content);
         if (label == "RINEX VERSION / TYPE") {
             _header.version = words.number(0);
@@ -118,7 +122,10 @@ private:
             if (words.text(6).size() == _header.timeSystem.size()) {
                 _header.timeSystem = words.text(6);
             }
+        } else {
+            return false;
         }
+        return true;
     }
 
     void parseWavelengthFactors(const t_words& words) {
@@ -180,26 +187,28 @@ private:
 
 } // namespace
 
-void t_rnxObsHeader::read(const t_lineSource& nextLine) {
+bool t_rnxObsHeader::read(const t_lineSource& nextLine) {
     comments.clear();
     t_headerParser parser(*this);
+    bool anyKnown = false;
     while (const std::optional<std::string_view> line = nextLine()) {
         const std::string_view label = rnxLabel(*line);
         if (label == "END OF HEADER" || line->find("END OF FILE") != std::string_view::npos) {
-            return;
+            break;
         }
-        parser.parse(line->substr(0, kRnxContentWidth), label);
+        anyKnown |= parser.parse(line->substr(0, kRnxContentWidth), label);
     }
+    return anyKnown;
 }
 
-void t_rnxObsHeader::read(std::string_view text) {
+bool t_rnxObsHeader::read(std::string_view text) {
     t_lineSplitter splitter(t_lineReader::kDefaultMaxLength);
-    read([&] {
+    return read([&] {
         const std::optional<std::string_view> line = splitter.next(text);
         return line ? line : splitter.takeRest();
     });
 }
 
-void t_rnxObsHeader::read(t_lineReader& file) {
-    read([&] { return file.next(); });
+bool t_rnxObsHeader::read(t_lineReader& file) {
+    return read([&] { return file.next(); });
 }

@@ -21,8 +21,8 @@ ruxRinex::ruxRinex(const QByteArray& staID, const QUrl& mountPoint, const QByteA
                    const QByteArray& longitude, const QByteArray& nmea,
                    const QByteArray& ntripVersion, const t_stopSignal* stop)
     : _staID(staID), _mountPoint(mountPoint), _latitude(latitude), _longitude(longitude),
-      _nmea(nmea), _ntripVersion(ntripVersion), _stop(stop),
-      _rnxScriptName(ruxSettings().path("rnxScript")), _sampler(ruxSettings().integer("rnxSampl")),
+      _nmea(nmea), _rnxScriptName(ruxSettings().path("rnxScript")),
+      _sampler(ruxSettings().integer("rnxSampl")), _skeleton(mountPoint, ntripVersion, stop),
       _out(reportFailure) {}
 
 ruxRinex::~ruxRinex() {
@@ -64,8 +64,9 @@ void ruxRinex::dumpEpoch() {
 
 void ruxRinex::openFile(const ruxTime& firstEpoch, const QDateTime& nominalTime) {
     const ruxSettings settings;
-    _out.open(resolveFileName(settings, nominalTime),
-              _reconnectFlag ? t_outputFile::e_mode::append : settings.outputMode());
+    const QString fileName = resolveFileName(settings, nominalTime);
+    _skeleton.readSkeleton(_sklName, _header);
+    _out.open(fileName, _reconnectFlag ? t_outputFile::e_mode::append : settings.outputMode());
     if (_out.isContinued()) {
         _reconnectFlag = false;
         if (adoptHeaderOfFile()) {

@@ -3,6 +3,7 @@
 #include "output/epochqueue.h"
 #include "output/epochsampler.h"
 #include "output/rnxepochbuilder.h"
+#include "output/skeleton.h"
 #include "support/outputfile.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 
 class QDateTime;
 class ruxSettings;
-class t_stopSignal;
 
 /// Writes the observations of one stream into RINEX files, one for each period.
 ///
@@ -46,8 +46,6 @@ private:
     const QByteArray _latitude;
     const QByteArray _longitude;
     const QByteArray _nmea;
-    const QByteArray _ntripVersion;
-    const t_stopSignal* const _stop;
     const QString _rnxScriptName;
     QByteArray _format;
     bool _reconnectFlag = false;
@@ -56,6 +54,7 @@ private:
     t_epochSampler _sampler;
     t_rnxEpochBuilder _builder;
 
+    t_skeleton _skeleton;
     QString _sklName;       ///< the local skeleton file; empty for none
     t_rnxObsHeader _header; ///< what skeletons have given; each file's header starts from it
 

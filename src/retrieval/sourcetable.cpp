@@ -60,6 +60,9 @@ QStringList linesOf(std::string_view text) {
 
 std::optional<QByteArray> download(const QString& ntripVersion, const QUrl& url,
                                    const t_stopSignal& stop) {
+    if (stop.requested()) {
+        return std::nullopt;
+    }
     const bool isSecure = url.scheme() == "https";
     const bool isVersion1 = !isSecure && ntripVersion != "2" && ntripVersion != "2s";
     const auto transport = makeTransport(isVersion1 ? "1" : isSecure ? "2s" : "2", stop);
