@@ -129,9 +129,9 @@ const t_rtcm3System* rtcm3System(char letter) {
 std::optional<int> rtcm3SatelliteIndex(t_prn prn) {
     int first = 0;
     for (const t_rtcm3System& system : kSystems) {
-        const int position = prn.number - system.firstNumber;
-        if (system.letter == prn.system && position >= 0 && position < system.numSatellites) {
-            return first + position;
+        if (system.letter == prn.system && prn.number >= system.firstNumber &&
+            prn.number < system.firstNumber + system.numSatellites) {
+            return first + prn.number - system.firstNumber;
         }
         first += system.numSatellites;
     }
