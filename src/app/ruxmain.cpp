@@ -2,9 +2,11 @@
 
 #include "app/commandline.h"
 #include "app/interrupt.h"
+#include "app/realtimerun.h"
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/version.h"
+#include "output/ruxcaster.h"
 #include "ppp/pppsettings.h"
 #include "ppp/ruxpostprocess.h"
 #include "reqc/qcplots.h"
@@ -29,11 +31,27 @@ int runBatch(ruxApp& app, QThread& worker) {
     return app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
-int runRealTime(ruxApp& app) {
+int runRealTime(ruxApp& app, const std::optional<QString>& rawFileName) {
+    app.setMode(rawFileName ? ruxApp::batchMode : ruxApp::noWindowMode);
     const t_interrupt interrupt;
-    app.setMode(ruxApp::noWindowMode);
-    app.slotMessage("========== Start " RUX_NAME " v" RUX_VERSION " =========", true);
-    return EXIT_SUCCESS;
+    QObject::connect(&interrupt, &t_interrupt::interrupted, &app, &ruxApp::quit);
+    {
+        t_realTimeRun run;
+        if (rawFileName) {
+            run.replay(*rawFileName);
+        } else {
+            QObject::connect(&run.caster(), &ruxCaster::getThreadsFinished, &app, &ruxApp::quit);
+            run.caster().readMountPoints();
+            if (run.caster().numStations() > 0) {
+                ruxApp::exec();
+            }
+        }
+    }
+    if (t_interrupt::happened()) {
+        std::puts("Program Interrupted by Ctrl-C");
+    }
+    // Only now are the files closed, which may fail too.
+    return rawFileName && app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 /// Without one Qt would abort.
@@ -81,5 +99,5 @@ int main(int argc, char* argv[]) {
         QObject::connect(&worker, &t_reqcAnalyze::newPlotData, showQcPlots);
         return runBatch(app, worker);
     }
-    return runRealTime(app);
+    return runRealTime(app, commandLine.rawFileName);
 }

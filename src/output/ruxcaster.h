@@ -47,8 +47,7 @@ signals:
 private:
     using t_threads = std::vector<std::unique_ptr<ruxGetThread>>;
 
-    std::unique_ptr<t_broadcastPort> openPort(int number, const char* failure,
-                                              const char* greeting);
+    std::unique_ptr<t_broadcastPort> openPort(int number, const char* name, const char* greeting);
     void readFeedSettings();
     void slotGetThreadFinished(const ruxGetThread* thread);
     void scheduleReread();

@@ -55,7 +55,6 @@ private:
     void runReplay();
     t_station* replayStation();
     std::unique_ptr<t_station> makeStation(const t_mountPoint& mountPoint);
-    void reportException(const QByteArray& text);
 
     const t_mountPoint _mountPoint;
     QByteArray _staID; ///< in a replay, of the block read last

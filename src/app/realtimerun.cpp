@@ -1,0 +1,29 @@
+#include "app/realtimerun.h"
+
+#include "app/ruxapp.h"
+#include "app/ruxrawfile.h"
+#include "app/ruxsettings.h"
+#include "app/version.h"
+#include "output/ruxcaster.h"
+#include "retrieval/ruxgetthread.h"
+
+t_realTimeRun::t_realTimeRun() {
+    const ruxSettings settings;
+    ruxApp& app = *ruxApp::instance();
+    _caster = std::make_unique<ruxCaster>(settings.text("outFile"), settings.integer("outPort"));
+    app.setPort(settings.integer("outEphPort"));
+    app.setPortCorr(settings.integer("corrPort"));
+    app.slotMessage("========== Start " RUX_NAME " v" RUX_VERSION " =========", true);
+}
+
+t_realTimeRun::~t_realTimeRun() {
+    _caster.reset();
+    // The streams' last ephemerides and corrections are still in the queue.
+    QCoreApplication::sendPostedEvents(ruxApp::instance(), QEvent::MetaCall);
+}
+
+void t_realTimeRun::replay(const QString& fileName) {
+    auto rawFile =
+        std::make_unique<ruxRawFile>(QFile::encodeName(fileName), "", ruxRawFile::inputFile);
+    _caster->addGetThread(std::make_unique<ruxGetThread>(std::move(rawFile)), true);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "output/epochsynchronizer.h"
+#include "support/outputfile.h"
+
+#include <memory>
+#include <span>
+
+class t_broadcastPort;
+struct t_obs;
+
+/// Sends the observations of all streams as text: at once to the unsynchronized port, and epoch by
+/// epoch to the synchronized port and the feed file.
+class t_feedEngine {
+public:
+    /// Each of the three may be empty.
+    t_feedEngine(const QString& fileName, std::unique_ptr<t_broadcastPort> syncPort,
+                 std::unique_ptr<t_broadcastPort> usyncPort);
+    /// Writes the epochs still held.
+    ~t_feedEngine();
+
+    void configure(int waitTimeSec, int samplingSec) {
+        _epochs.configure(waitTimeSec, samplingSec);
+    }
+
+    /// Takes the records of one block. Gives the first that came too late for its epoch, or null.
+    const t_obs* add(std::string_view staID, std::span<const t_obs> records);
+
+private:
+    void writeEpoch(std::string_view block);
+
+    t_outputFile _file;
+    std::unique_ptr<t_broadcastPort> _syncPort;
+    std::unique_ptr<t_broadcastPort> _usyncPort;
+    t_epochSynchronizer _epochs;
+    std::string _lines;
+};

@@ -1,0 +1,168 @@
+#include "output/ruxcaster.h"
+
+#include "app/ruxapp.h"
+#include "app/ruxsettings.h"
+#include "app/ruxutils.h"
+#include "decoders/observation.h"
+#include "output/feedengine.h"
+#include "output/rereadschedule.h"
+#include "retrieval/ruxgetthread.h"
+#include "support/broadcastport.h"
+#include "support/numbertext.h"
+#include "support/qtbytes.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <set>
+
+ruxCaster::ruxCaster(const QString& outFileName, int port) {
+    qRegisterMetaType<std::vector<t_obs>>("std::vector<t_obs>");
+    connect(this, &ruxCaster::newMessage, ruxApp::instance(), &ruxApp::slotMessage,
+            Qt::DirectConnection);
+
+    const ruxSettings settings;
+    auto syncPort = openPort(port, "sync port", "New client connection on sync port");
+    auto usyncPort =
+        openPort(settings.integer("outUPort"), "usync port", "New client connection on usync port");
+    _nmeaPort = openPort(settings.integer("nmeaPort"), "port", "New PPP client on port");
+    _feed = std::make_unique<t_feedEngine>(outFileName, std::move(syncPort), std::move(usyncPort));
+    readFeedSettings();
+
+    _rereadTimer.setSingleShot(true);
+    _rereadTimer.setTimerType(Qt::PreciseTimer);
+    connect(&_rereadTimer, &QTimer::timeout, this, &ruxCaster::slotReadMountPoints);
+}
+
+ruxCaster::~ruxCaster() {
+    endThreads(std::exchange(_threads, {}));
+    // What they sent last is still in the queue.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+std::unique_ptr<t_broadcastPort> ruxCaster::openPort(int number, const char* name,
+                                                     const char* greeting) {
+    if (number == 0) {
+        return nullptr;
+    }
+    auto port = std::make_unique<t_broadcastPort>();
+    if (!port->listen(number)) {
+        emit newMessage(QByteArray("ruxCaster: Cannot listen on ") + name, true);
+    }
+    connect(port.get(), &t_broadcastPort::newClient, this, [this, greeting](int numClients) {
+        emit newMessage(toByteArray(formatText("%s: # %d", greeting, numClients)), true);
+    });
+    return port;
+}
+
+void ruxCaster::readFeedSettings() {
+    const ruxSettings settings;
+    _feed->configure(settings.integer("waitTime"), settings.integer("binSampl"));
+}
+
+void ruxCaster::readMountPoints() {
+    readFeedSettings();
+    const QStringList entries = ruxSettings().list("mountPoints");
+
+    // The old streams go first: a new one may need the same files, UDP port or serial port.
+    std::set<QUrl> listed;
+    for (const QString& entry : entries) {
+        listed.insert(QUrl(entry.section(' ', 0, 0)));
+    }
+    t_threads unlisted;
+    for (auto& thread : std::exchange(_threads, {})) {
+        const bool stays = listed.contains(thread->mountPoint());
+        (stays ? _threads : unlisted).push_back(std::move(thread));
+    }
+    endThreads(std::move(unlisted));
+
+    for (int i = 0; i < entries.size(); ++i) {
+        const std::optional<t_mountPoint> mountPoint = t_mountPoint::fromEntry(entries[i]);
+        if (!mountPoint) {
+            // By its number, since the text may hold a password.
+            emit newMessage(toByteArray(formatText(
+                                "ruxCaster: Stream entry %d has too few fields, skipped", i + 1)),
+                            true);
+        } else if (std::ranges::count(_threads, mountPoint->url, &ruxGetThread::mountPoint) == 0) {
+            addGetThread(std::make_unique<ruxGetThread>(*mountPoint), false);
+        }
+    }
+
+    QList<ruxGetThread*> threads;
+    for (const auto& thread : _threads) {
+        threads << thread.get();
+    }
+    emit mountPointsRead(threads);
+    emit newMessage(
+        toByteArray(formatText("Configuration read: %s, %d stream(s)",
+                               qUtf8Printable(ruxApp::instance()->confFileName()), numStations())),
+        true);
+    scheduleReread();
+}
+
+void ruxCaster::addGetThread(std::unique_ptr<ruxGetThread> thread, bool noNewThread) {
+    ruxGetThread* added = _threads.emplace_back(std::move(thread)).get();
+    connect(added, &ruxGetThread::newObs, this, &ruxCaster::newObs);
+    connect(added, &ruxGetThread::newNMEAstr, this, &ruxCaster::slotNewNMEAstr);
+    connect(added, &ruxGetThread::getThreadFinished, this,
+            [this, guarded = QPointer(added)] { slotGetThreadFinished(guarded); });
+    if (noNewThread) {
+        added->run();
+    } else {
+        added->start();
+    }
+}
+
+/// All threads are told first, so that they end side by side.
+void ruxCaster::endThreads(t_threads threads) {
+    for (const auto& thread : threads) {
+        thread->terminate();
+    }
+    threads.clear();
+}
+
+void ruxCaster::newObs(const QByteArray& staID, const std::vector<t_obs>& obs) {
+    if (const t_obs* late = _feed->add(asText(staID), obs)) {
+        const auto second = static_cast<int>(epochKey(0, late->GPSWeeks));
+        emit newMessage(staID + toByteArray(formatText(": Old epoch %d (%s) thrown away", second,
+                                                       ruxTime(0, second).timestr(0).c_str())),
+                        true);
+    }
+}
+
+void ruxCaster::slotNewNMEAstr(const QByteArray& str) {
+    if (_nmeaPort) {
+        _nmeaPort->send(asText(str));
+    }
+}
+
+void ruxCaster::slotGetThreadFinished(const ruxGetThread* thread) {
+    if (std::erase_if(_threads, [thread](const auto& own) { return own.get() == thread; }) == 0) {
+        return;
+    }
+    emit newMessage(toByteArray(formatText("Decoding %d stream(s)", numStations())), true);
+    if (_threads.empty()) {
+        emit newMessage("ruxCaster: Last get thread terminated", true);
+        emit getThreadsFinished();
+    }
+}
+
+void ruxCaster::scheduleReread() {
+    if (!_nextReread) {
+        const t_rereadSchedule schedule =
+            rereadSchedule(ruxSettings().text("onTheFlyInterval"), currentDateAndTimeGPS().time());
+        _confInterval = schedule.period;
+        _nextReread.emplace(schedule.firstWait);
+    }
+    _rereadTimer.start(_nextReread->nextWait());
+}
+
+void ruxCaster::slotReadMountPoints() {
+    if (!_nextReread->expired()) {
+        scheduleReread();
+        return;
+    }
+    _nextReread.emplace(_confInterval);
+    ruxSettings().reRead();
+    readMountPoints();
+}

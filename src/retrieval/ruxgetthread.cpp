@@ -1,0 +1,155 @@
+#include "retrieval/ruxgetthread.h"
+
+#include "app/interrupt.h"
+#include "app/ruxapp.h"
+#include "app/ruxrawfile.h"
+#include "app/ruxsettings.h"
+#include "app/ruxutils.h"
+#include "retrieval/decoderfactory.h"
+#include "retrieval/ruxnetquery.h"
+#include "retrieval/station.h"
+#include "support/numbertext.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::chrono::seconds kMaxReconnectDelay = 256s;
+constexpr std::chrono::seconds kPauseAfterTimeout = 10s;
+/// Each station costs a decoder and files, and a damaged recording may name any number.
+constexpr std::size_t kMaxReplayStations = 2000;
+
+void relayMessages(const ruxGetThread* thread) {
+    QObject::connect(thread, &ruxGetThread::newMessage, ruxApp::instance(), &ruxApp::slotMessage,
+                     Qt::DirectConnection);
+}
+
+} // namespace
+
+ruxGetThread::ruxGetThread(t_mountPoint mountPoint)
+    : _mountPoint(std::move(mountPoint)), _staID(_mountPoint.staID()),
+      _recordRaw(!ruxSettings().text("rawOutFile").isEmpty()) {
+    relayMessages(this);
+    _station = makeStation(_mountPoint);
+}
+
+ruxGetThread::ruxGetThread(std::unique_ptr<ruxRawFile> rawFile) : _replayFile(std::move(rawFile)) {
+    relayMessages(this);
+}
+
+ruxGetThread::~ruxGetThread() {
+    terminate();
+    wait();
+}
+
+std::unique_ptr<t_station> ruxGetThread::makeStation(const t_mountPoint& mountPoint) {
+    const t_streamFormat* format = findStreamFormat(mountPoint.format);
+    if (!format) {
+        emit newMessage(_staID + ": Unknown data format " + mountPoint.format, true);
+        return nullptr;
+    }
+    return std::make_unique<t_station>(*this, _stop, mountPoint, *format, _replayFile != nullptr);
+}
+
+void ruxGetThread::run() {
+    try {
+        if (_replayFile) {
+            runReplay();
+        } else if (_station) {
+            runLive();
+        }
+    } catch (const std::exception& error) {
+        // This ends one stream; the others go on.
+        reportFailure(_staID.toStdString() + " ruxGetThread exception: " + error.what());
+    }
+    _transport.reset();
+    if (!_replayFile) {
+        emit getThreadFinished(_staID);
+    }
+}
+
+void ruxGetThread::runLive() {
+    while (!_stop.requested()) {
+        if (tryReconnect()) {
+            readBlock();
+        }
+    }
+}
+
+/// True when a transport runs.
+bool ruxGetThread::tryReconnect() {
+    if (_transport && _transport->status() == ruxNetQuery::running) {
+        _reconnectDelay = 0s;
+        return true;
+    }
+    _transport.reset();
+    if (!_stop.sleep(_reconnectDelay)) {
+        return false;
+    }
+    _reconnectDelay = std::clamp(2 * _reconnectDelay, 1s, kMaxReconnectDelay);
+
+    const QByteArray gga = _mountPoint.nmea == "yes"
+                               ? ggaString(_mountPoint.latitude, _mountPoint.longitude, "100.0")
+                               : QByteArray();
+    _transport = makeTransport(_mountPoint.ntripVersion, _stop);
+    _transport->startRequest(_mountPoint.url, gga);
+    if (_transport->status() != ruxNetQuery::running) {
+        return false;
+    }
+    _station->connected();
+    return true;
+}
+
+void ruxGetThread::readBlock() {
+    const QByteArray block = _transport->waitForReadyRead();
+    if (block.isEmpty()) {
+        if (!_stop.requested()) {
+            emit newMessage(_staID + ": Data timeout, reconnecting", true);
+            _stop.sleep(kPauseAfterTimeout);
+        }
+        return;
+    }
+
+    emit newBytes(_staID, block.size());
+    if (_recordRaw) {
+        ruxApp::instance()->writeRawData(block, _staID, _mountPoint.format);
+    }
+    _station->process(block);
+}
+
+void ruxGetThread::runReplay() {
+    while (!_stop.requested() && !t_interrupt::happened()) {
+        const QByteArray block = _replayFile->readChunk();
+        if (block.isEmpty()) {
+            if (_replayFile->error().empty()) {
+                std::puts("no more data");
+            } else {
+                reportFailure(_replayFile->error());
+            }
+            return;
+        }
+        _staID = _replayFile->staID();
+        if (t_station* station = replayStation()) {
+            station->process(block);
+        }
+    }
+}
+
+/// The station of the block read last, made at its first block. Null when it is skipped.
+t_station* ruxGetThread::replayStation() {
+    if (const auto known = _replayStations.find(_staID); known != _replayStations.end()) {
+        return known->second.get();
+    }
+    if (_replayStations.size() == kMaxReplayStations) {
+        reportFailure(formatText("The recording names more than %zu stations", kMaxReplayStations));
+        terminate();
+        return nullptr;
+    }
+    t_mountPoint mountPoint;
+    mountPoint.format = _replayFile->format();
+    mountPoint.ntripVersion = "N";
+    return (_replayStations[_staID] = makeStation(mountPoint)).get();
+}

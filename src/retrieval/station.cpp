@@ -1,0 +1,67 @@
+#include "retrieval/station.h"
+
+#include "app/ruxutils.h"
+#include "decoders/GPSDecoder.h"
+#include "retrieval/decoderfactory.h"
+#include "retrieval/ruxgetthread.h"
+#include "support/qtbytes.h"
+
+#include <cmath>
+
+t_station::t_station(ruxGetThread& thread, const t_stopSignal& stop, const t_mountPoint& mountPoint,
+                     const t_streamFormat& format, bool replay)
+    : _thread(thread), _staID(thread.staID()), _formatText(mountPoint.format) {
+    emit _thread.newMessage(_staID + ": " + format.announcement, true);
+    _decoder = format.makeDecoder({_staID, replay, thread});
+    _decoder->initRinex(_staID, mountPoint.url, mountPoint.latitude, mountPoint.longitude,
+                        mountPoint.nmea, mountPoint.ntripVersion, &stop);
+    if (!replay) {
+        _epochCheck.emplace(format.checkAge);
+    }
+}
+
+t_station::~t_station() = default;
+
+void t_station::connected() {
+    _decoder->setRinexReconnectFlag(false);
+}
+
+void t_station::process(const QByteArray& block) {
+    _decoder->clearResults();
+    _decoder->Decode(asText(block), _errorLines);
+
+    dropRejectedObservations();
+    for (const t_obs& obs : _decoder->decodedObs) {
+        _decoder->dumpRinexEpoch(obs, _formatText);
+    }
+    if (!_decoder->decodedObs.empty()) {
+        emit _thread.newObs(_staID, _decoder->decodedObs);
+    }
+}
+
+void t_station::dropRejectedObservations() {
+    if (!_epochCheck || _decoder->decodedObs.empty()) {
+        return;
+    }
+    const ruxTime now = currentGPSTime();
+    const std::int64_t nowSec = epochKey(now.gpsw(), std::floor(now.gpssec()));
+
+    std::erase_if(_decoder->decodedObs, [&](const t_obs& obs) {
+        std::string complaint;
+        switch (_epochCheck->check(obs, nowSec)) {
+        case t_epochCheck::e_verdict::accepted:
+            return false;
+        case t_epochCheck::e_verdict::wrongEpoch:
+            complaint = ": Wrong observation epoch(s)";
+            break;
+        case t_epochCheck::e_verdict::old:
+            complaint = ": old observation " + obs.prn().toString();
+            break;
+        case t_epochCheck::e_verdict::repeated:
+            complaint = ": observation coming more than once " + obs.prn().toString();
+            break;
+        }
+        emit _thread.newMessage(_staID + toByteArray(complaint), false);
+        return true;
+    });
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "retrieval/epochcheck.h"
+#include "retrieval/mountpoint.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class GPSDecoder;
+class ruxGetThread;
+class t_stopSignal;
+struct t_streamFormat;
+
+/// The way of one station's bytes: its decoder, the checks, and all that takes its observations.
+/// It speaks through the signals of its thread.
+class t_station {
+public:
+    t_station(ruxGetThread& thread, const t_stopSignal& stop, const t_mountPoint& mountPoint,
+              const t_streamFormat& format, bool replay);
+    /// Writes what is held, and closes the station's files.
+    ~t_station();
+
+    void process(const QByteArray& block);
+    /// To be called when the stream has been connected.
+    void connected();
+
+private:
+    void dropRejectedObservations();
+
+    ruxGetThread& _thread;
+    const QByteArray _staID;
+    const QByteArray _formatText;
+    std::unique_ptr<GPSDecoder> _decoder;
+    std::vector<std::string> _errorLines;
+    std::optional<t_epochCheck> _epochCheck; ///< a replay takes every epoch
+};
