@@ -1,0 +1,169 @@
+// Live streams from a loopback caster, through the stream threads and the stream manager.
+
+#include "app/realtimerun.h"
+#include "app/ruxutils.h"
+#include "output/ruxcaster.h"
+#include "tests/support/apptest.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/scriptedcaster.h"
+#include "tests/support/simulator.h"
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+constexpr std::string_view kStartTime = "2024-08-18T10:00:00";
+
+QString entryFor(const t_scriptedCaster& caster, const QString& mountpoint,
+                 const QString& format = "RTCM_3") {
+    return caster.url(mountpoint, "user:secret") + ' ' + format + " 50.0 8.0 no 1";
+}
+
+class StreamManager : public AppTest {
+protected:
+    void start(const QStringList& entries) {
+        set("mountPoints", entries);
+        run.emplace();
+        run->caster().readMountPoints();
+    }
+    bool waitForMessage(std::string_view text, int count = 1) {
+        return waitUntil([&] { return countOf(messages(), text) >= count; });
+    }
+
+    t_fakeClock clock{kStartTime};
+    const ruxTime now{kStartTime};
+    t_scriptedCaster caster;
+    std::optional<t_realTimeRun> run;
+};
+
+} // namespace
+
+TEST_F(StreamManager, EveryOutputCarriesEveryObservationOfAFiveHertzStream) {
+    const t_simulator station({.rateHz = 5});
+    const int syncPort = freePort();
+    const int usyncPort = freePort();
+    set("outPort", syncPort);
+    set("outUPort", usyncPort);
+    set("outFile", dir.path("feed"));
+    set("rnxPath", dir.path());
+    set("rnxV3", "2");
+    set("rawOutFile", dir.path("raw"));
+    caster.setScript([](t_casterConnection& client) {
+        // The RINEX writer asks for the source table, to look for a skeleton header.
+        const bool wantsTable = client.readRequest().starts_with("GET / ");
+        wantsTable ? client.close() : client.send(kIcyOk);
+    });
+    start({entryFor(caster, "SIMU0")});
+    t_portClient sync(syncPort);
+    t_portClient usync(usyncPort);
+    ASSERT_TRUE(waitForMessage("sync port: # 1", 2));
+
+    constexpr int kSeconds = 8;
+    const int numRecords = 5 * kSeconds * std::ssize(station.observations(now));
+    caster.send(station.stream(now, kSeconds));
+    ASSERT_TRUE(waitUntil([&] { return countOf(usync.received(), "\n") == numRecords; }));
+    EXPECT_LT(countOf(dir.read("feed"), "SIMU0"), numRecords) << "the last epochs must wait";
+
+    run.reset();
+    ASSERT_TRUE(waitUntil([&] { return sync.isClosed(); }));
+    EXPECT_EQ(countOf(sync.received(), "SIMU0 2328 "), numRecords);
+    EXPECT_EQ(sync.received(), dir.read("feed"));
+    EXPECT_EQ(countOf(dir.read("SIMU*O"), "\n> 2024 08 18 10 00"), 5 * kSeconds);
+    EXPECT_THAT(dir.read("raw_240818"), HasSubstr("\n2024-08-18T10:00:00 SIMU0 RTCM_3 "));
+    EXPECT_THAT(messages(), Not(HasSubstr("SIMU0: o")));
+}
+
+TEST_F(StreamManager, RefusesStaleRepeatedAndLateEpochs) {
+    const t_simulator station({.systems = "G"});
+    t_scriptedCaster laggard;
+    set("outFile", dir.path("feed"));
+    start({entryFor(caster, "SIMU0"), entryFor(laggard, "LATE0")});
+
+    for (const int offset : {-601, -600, 10, 10, 9, 601}) {
+        caster.send(station.epoch(now + offset));
+    }
+    ASSERT_TRUE(waitForMessage("SIMU0: Wrong observation epoch(s)", 20));
+    ASSERT_TRUE(waitUntil([&] { return !dir.read("feed").empty(); }));
+    laggard.send(station.epoch(now + 5));
+    ASSERT_TRUE(waitForMessage("LATE0: Old epoch 36005 (10:00:05) thrown away"));
+    run.reset();
+
+    EXPECT_EQ(countOf(messages(), "SIMU0: observation coming more than once G"), 10);
+    EXPECT_EQ(countOf(messages(), "SIMU0: old observation G"), 10);
+    const std::string feed = dir.read("feed");
+    EXPECT_EQ(countOf(feed, " 35400.0"), 10);
+    EXPECT_EQ(countOf(feed, " 36010.0"), 10);
+    EXPECT_EQ(countOf(feed, " 2328 "), 20);
+}
+
+TEST_F(StreamManager, BacksOffWhileRefusedAndStopsInMidPause) {
+    caster.setScript(t_scriptedCaster::answerAndClose("HTTP/1.0 401 Unauthorized\r\n\r\n"));
+    start({entryFor(caster, "SIMU0")});
+
+    int attempts = 1;
+    for (const auto pause : {1s, 2s, 4s, 8s, 16s, 32s, 64s, 128s, 256s, 256s}) {
+        // Nothing shows when the thread begins its pause, so the clock moves in small steps.
+        ASSERT_TRUE(waitForMessage("401", attempts));
+        const auto refusedAt = clock.monotonic();
+        ++attempts;
+        ASSERT_TRUE(waitUntil([&] {
+            clock.advance(std::chrono::milliseconds(pause) / 64);
+            return caster.connections() == attempts;
+        }));
+        EXPECT_GE(clock.monotonic() - refusedAt, pause / 2);
+    }
+    run.reset(); // the clock stands still, so the pause would never end
+    EXPECT_THAT(messages(), Not(HasSubstr("secret")));
+}
+
+TEST_F(StreamManager, ComesBackAfterTheCasterDrops) {
+    set("outFile", dir.path("feed"));
+    set("waitTime", "1");
+    const t_simulator station({.systems = "G"});
+    caster.setScript(t_scriptedCaster::answerAndClose(kIcyOk + station.stream(now, 2)));
+    start({entryFor(caster, "SIMU0")});
+    ASSERT_TRUE(waitForMessage("SIMU0: Data timeout, reconnecting"));
+
+    caster.setScript(t_scriptedCaster::answer(kIcyOk + station.stream(now + 2, 2)));
+    EXPECT_TRUE(waitUntil([&] {
+        clock.advance(caster.connections() < 2 ? 100ms : 0ms);
+        return countOf(dir.read("feed"), "SIMU0") == 30;
+    }));
+}
+
+TEST_F(StreamManager, AppliesAChangedFileAndOnlyThat) {
+    t_scriptedCaster second;
+    set("onTheFlyInterval", "1 min");
+    start({entryFor(caster, "FIRST")});
+    ASSERT_TRUE(waitUntil([&] { return caster.openConnections() == 1; }));
+
+    clock.advance(60s);
+    ASSERT_TRUE(waitForMessage("rux.conf, 1 stream(s)", 2));
+
+    dir.write("rux.conf", "mountPoints=" + entryFor(second, "NEXT0").toStdString() + ", " +
+                              entryFor(second, "NEXT1").toStdString() + '\n');
+    clock.advance(60s);
+    ASSERT_TRUE(waitForMessage("rux.conf, 2 stream(s)"));
+    EXPECT_TRUE(
+        waitUntil([&] { return caster.openConnections() == 0 && second.openConnections() == 2; }));
+}
+
+TEST_F(StreamManager, AStreamThatEndsTakesNoOtherWithIt) {
+    const t_scriptedCaster other;
+    start({entryFor(caster, "SAME0"), entryFor(caster, "SAME0"), entryFor(other, "SAME0", "WHAT"),
+           other.url("SHORT", "user:secret") + " RTCM_3"});
+    ASSERT_TRUE(waitForMessage("Decoding 1 stream(s)"));
+    EXPECT_THAT(messages(), HasSubstr("SAME0: Unknown data format WHAT\n"));
+    EXPECT_THAT(messages(), HasSubstr("Stream entry 4 has too few fields"));
+    EXPECT_THAT(messages(), Not(HasSubstr("secret")));
+    EXPECT_EQ(other.connections(), 0);
+
+    bool finished = false;
+    QObject::connect(&run->caster(), &ruxCaster::getThreadsFinished, [&] { finished = true; });
+    set("mountPoints", entryFor(other, "SAME0", "WHAT"));
+    run->caster().readMountPoints();
+    EXPECT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_THAT(messages(), HasSubstr("ruxCaster: Last get thread terminated"));
+}

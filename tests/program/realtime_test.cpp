@@ -1,0 +1,139 @@
+// How a run without a window begins and ends, live and in a replay.
+
+#include "app/ruxutils.h"
+#include "tests/support/apptest.h"
+#include "tests/support/loopback.h"
+#include "tests/support/process.h"
+#include "tests/support/simulator.h"
+#include "tests/support/testdata.h"
+
+#include <QFile>
+
+#include <csignal>
+
+#include <sys/stat.h>
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+const ruxTime kStart("2024-08-18T10:00:00");
+
+int epochsIn(const t_tempDir& dir) {
+    int count = 0;
+    for (const QString& name : dir.names("*.??O")) {
+        count += countOf(dir.read(name), "\n> 2");
+    }
+    return count;
+}
+
+t_keys rinexKeys(const t_tempDir& dir, const t_keys& more = {}) {
+    t_keys keys = {
+        {"rnxPath", dir.path()}, {"rnxV3", "2"}, {"rnxSkel", ""}, {"logFile", dir.path("log")}};
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+}
+
+} // namespace
+
+TEST(Replay, SkipsAStationOfUnknownFormatAndWritesAllOfTheOthers) {
+    const t_tempDir dir;
+    const std::string odd = rawBlock(kStart + 3, "ODD", "WHAT", "bytes");
+    const std::string cutOff = "\n2024-08-18T10:00:09 A/B RTCM_3 99\nabc";
+    const QString file = dir.write("raw", t_simulator().rawFile("A/B", kStart, 3) + odd + odd +
+                                              t_simulator().rawFile("A/B", kStart + 3, 2) + cutOff);
+
+    const t_processResult result =
+        replay(dir, file, rinexKeys(dir, {{"outFile", dir.path("feed")}}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "no more data\n");
+    EXPECT_EQ(countOf(dir.read("log_240818"), "ODD: Unknown data format WHAT\n"), 1);
+    EXPECT_EQ(epochsIn(dir), 5);
+    EXPECT_EQ(countOf(dir.read("feed"), "\n\n"), 5);
+}
+
+TEST(Replay, ThatFailsSaysWhyOnceAndExitsWith1) {
+    const t_tempDir dir;
+    const std::string good = t_simulator().rawFile("SIMU0", kStart, 3);
+    const QString file = dir.write("good", good);
+    const std::tuple<QString, t_keys, const char*> cases[] = {
+        {dir.path("absent"), {}, "absent: No such file or directory"},
+        {dir.write("damaged", good + "\nno header\n"), {}, "header of block 4 is damaged"},
+        {file, {{"rnxPath", dir.path("absent")}}, "No such file or directory"},
+        {file, {{"outFile", "/dev/full"}}, "/dev/full: No space left on device"},
+    };
+    for (const auto& [input, keys, reason] : cases) {
+        const t_processResult result = replay(dir, input, keys);
+        EXPECT_EQ(result.status, 1) << reason;
+        EXPECT_EQ(countOf(result.err, reason), 1) << result.err;
+    }
+}
+
+TEST(Replay, EndsInOrderOnCtrlC) {
+    const t_tempDir dir;
+    ASSERT_EQ(::mkfifo(qPrintable(dir.path("pipe")), 0600), 0);
+    t_process rux(ruxProgram(), ruxArguments(dir, rinexKeys(dir)) << "--file" << dir.path("pipe"));
+
+    // The pipe stays open, so only Ctrl-C can end this replay.
+    std::signal(SIGPIPE, SIG_IGN);
+    QFile pipe(dir.path("pipe"));
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    pipe.write(QByteArray::fromStdString(t_simulator().rawFile("SIMU0", kStart, 60)));
+    ASSERT_TRUE(waitUntil([&] { return epochsIn(dir) > 0; }));
+    rux.sendSignal(SIGINT);
+    pipe.write(QByteArray::fromStdString(t_simulator().rawFile("SIMU0", kStart + 60, 60)));
+
+    const t_processResult result = rux.wait();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Program Interrupted by Ctrl-C\n");
+    EXPECT_THAT(dir.read("SIMU*O"), HasSubstr("END OF FILE"));
+}
+
+TEST(Live, PullsFromAnIndependentCasterAndEndsInOrderOnCtrlC) {
+    const t_tempDir dir;
+    const int inputPort = freePort();
+    const int casterPort = freePort();
+    const int usyncPort = freePort();
+    const t_process str2str("str2str", {"-in", QString("tcpsvr://:%1").arg(inputPort), "-out",
+                                        QString("ntripc://user:secret@:%1/SIMU0").arg(casterPort)});
+    const t_portClient receiver(inputPort);
+    t_portClient{casterPort};
+
+    const auto entry = [&](const char* password, const char* mountpoint) {
+        return QString("//user:%1@127.0.0.1:%2/%3 RTCM_3 50 8 no 1")
+            .arg(password, QString::number(casterPort), mountpoint);
+    };
+    dir.write("rux.conf", ("mountPoints=" + entry("secret", "SIMU0") + ',' +
+                           entry("mistaken", "SIMU0") + ',' + entry("secret", "NOSUCH"))
+                              .toStdString());
+    t_process rux(ruxProgram(),
+                  ruxArguments(dir, rinexKeys(dir, {{"outFile", dir.path("feed")},
+                                                    {"waitTime", "5"},
+                                                    {"outUPort", QString::number(usyncPort)}})));
+    t_portClient usync(usyncPort);
+
+    // The caster drops what comes before its client, so send until some has come through.
+    const t_simulator station({.systems = "G"});
+    ruxTime time(currentGPSTime().gpsw(), static_cast<int>(currentGPSTime().gpssec()));
+    const auto hasArrived = [&] {
+        return countOf(usync.received(),
+                       ' ' + std::to_string(static_cast<int>(time.gpssec())) + ".") == 10;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        time = time + 1;
+        receiver.send(station.epoch(time));
+        return waitUntil(hasArrived, std::chrono::milliseconds(500));
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        const std::string log = dir.read("log_*");
+        return countOf(log, "401") > 0 && countOf(log, "NOSUCH: Wrong caster response") > 0;
+    })) << dir.read("log_*");
+
+    const t_processResult result = rux.interrupt();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Program Interrupted by Ctrl-C\n");
+    EXPECT_GE(epochsIn(dir), 1);
+    EXPECT_EQ(countOf(dir.read("feed"), "SIMU0"), 10 * epochsIn(dir));
+    EXPECT_THAT(dir.read("log_*"), Not(testing::AnyOf(HasSubstr("secret"), HasSubstr("mistaken"))));
+}
