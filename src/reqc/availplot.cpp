@@ -2,8 +2,6 @@
 
 #include "gui/dialog.h"
 
-#include <qwt_plot_curve.h>
-
 #include <algorithm>
 
 namespace {
@@ -40,7 +38,7 @@ private:
 t_availPlot::t_availPlot(QWidget* parent, const t_availDataMap& availDataMap)
     : t_timePlot(parent), _numRows(std::max(1, static_cast<int>(availDataMap.size()))) {
     for (const t_state& state : kStates) {
-        addMarks(state.name, {}, {}, state.color, kMarkSizePx);
+        addCurve(makeMarks(state.name, state.color, kMarkSizePx), {}, {});
     }
 
     QStringList prns;
@@ -50,9 +48,9 @@ t_availPlot::t_availPlot(QWidget* parent, const t_availDataMap& availDataMap)
         rows << prns.size();
         const auto addSeries = [&](const std::vector<double>& hours, double offset, QRgb color) {
             if (!hours.empty()) {
-                addMarks(prns.last(), hours, std::vector(hours.size(), rows.last() + offset), color,
-                         kMarkSizePx)
-                    ->setItemAttribute(QwtPlotItem::Legend, false);
+                auto marks = makeMarks(prns.last(), color, kMarkSizePx);
+                marks->setItemAttribute(QwtPlotItem::Legend, false);
+                addCurve(std::move(marks), hours, std::vector(hours.size(), rows.last() + offset));
             }
         };
         for (const t_state& state : kStates) {

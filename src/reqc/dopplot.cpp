@@ -1,7 +1,5 @@
 #include "reqc/dopplot.h"
 
-#include <qwt_plot_curve.h>
-
 namespace {
 
 constexpr double kMaxDop = 6.0;
@@ -26,9 +24,10 @@ t_dopPlot::t_dopPlot(QWidget* parent, const t_dopData& dop) : t_timePlot(parent)
         enableAxis(axis);
         setAxisTitle(axis, title);
         setAxisScale(axis, 0.0, top);
-        QwtPlotCurve* curve = addCurve(title, dop.mjdX24, values);
+        auto curve = std::make_unique<QwtPlotCurve>(title);
         curve->setYAxis(axis);
         curve->setPen(color);
+        addCurve(std::move(curve), dop.mjdX24, values);
     };
     addSeries(yLeft, "# Sat", Qt::blue, topOfCounts(dop.numSat), dop.numSat);
     addSeries(yRight, "PDOP", Qt::red, kMaxDop, dop.PDOP);

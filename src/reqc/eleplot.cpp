@@ -26,14 +26,16 @@ t_elePlot::t_elePlot(QWidget* parent, const t_availDataMap& availDataMap) : t_ti
         }
         const QColor color = QColor::fromHsv(hue, 255, 255);
         const QString name = QString::fromStdString(prn.toString());
-        addMarks(name, series.eleTim, series.eleDeg, color, {1, 1});
+        addCurve(makeMarks(name, color, {1, 1}), series.eleTim, series.eleDeg);
         ++numCurves;
 
         const std::size_t middle = series.eleTim.size() / 2;
         auto* marker = new QwtPlotMarker;
         marker->setValue(series.eleTim[middle], series.eleDeg[middle]);
-        // Pure yellow or cyan letters cannot be read on white.
-        marker->setLabel(smallText(name, color.darker(150)));
+        // Pure yellow or cyan letters cannot be read on white, nor any letters across curves.
+        QwtText label = smallText(name, color.darker(150));
+        label.setBackgroundBrush(QColor(255, 255, 255, 200));
+        marker->setLabel(label);
         marker->setLabelAlignment(Qt::AlignTop);
         marker->attach(this);
     }

@@ -46,6 +46,7 @@ t_graphWin::t_graphWin(QWidget* parent, const QString& fileName, const std::vect
     _canvas->setAutoFillBackground(true);
 
     auto* row = new QHBoxLayout(_canvas);
+    row->setSpacing(letterWidths(this, 2));
     if (plots.size() == 3) {
         auto* column = new QVBoxLayout;
         row->addWidget(plots[0], 2);

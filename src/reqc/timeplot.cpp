@@ -4,7 +4,6 @@
 #include "gui/dialog.h"
 
 #include <qwt_legend.h>
-#include <qwt_plot_curve.h>
 #include <qwt_scale_engine.h>
 #include <qwt_symbol.h>
 
@@ -42,13 +41,6 @@ public:
     }
 };
 
-void attachSamples(QwtPlot* plot, QwtPlotCurve* curve, const std::vector<double>& hours,
-                   const std::vector<double>& values) {
-    curve->setSamples(hours.data(), values.data(),
-                      static_cast<int>(std::min(hours.size(), values.size())));
-    curve->attach(plot);
-}
-
 } // namespace
 
 QwtText t_scaleDrawTime::label(double hours) const {
@@ -73,20 +65,18 @@ t_timePlot::t_timePlot(QWidget* parent) : QwtPlot(parent) {
     insertLegend(new QwtLegend, RightLegend);
 }
 
-QwtPlotCurve* t_timePlot::addCurve(const QwtText& name, const std::vector<double>& hours,
-                                   const std::vector<double>& values) {
-    auto* curve = new QwtPlotCurve(name);
-    attachSamples(this, curve, hours, values);
-    return curve;
+void t_timePlot::addCurve(std::unique_ptr<QwtPlotCurve> curve, const std::vector<double>& hours,
+                          const std::vector<double>& values) {
+    curve->setSamples(hours.data(), values.data(),
+                      static_cast<int>(std::min(hours.size(), values.size())));
+    curve.release()->attach(this);
 }
 
-QwtPlotCurve* t_timePlot::addMarks(const QString& name, const std::vector<double>& hours,
-                                   const std::vector<double>& values, const QColor& color,
-                                   QSize size) {
-    auto* curve = new t_markCurve(smallText(name, Qt::black));
+std::unique_ptr<QwtPlotCurve> t_timePlot::makeMarks(const QString& name, const QColor& color,
+                                                    QSize size) const {
+    auto curve = std::make_unique<t_markCurve>(smallText(name, Qt::black));
     curve->setStyle(QwtPlotCurve::NoCurve);
     curve->setSymbol(new QwtSymbol(QwtSymbol::Rect, color, color, size));
-    attachSamples(this, curve, hours, values);
     return curve;
 }
 

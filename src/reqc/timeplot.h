@@ -1,11 +1,11 @@
 #pragma once
 
 #include <qwt_plot.h>
+#include <qwt_plot_curve.h>
 #include <qwt_scale_draw.h>
 
+#include <memory>
 #include <vector>
-
-class QwtPlotCurve;
 
 /// Labels hours (the modified Julian date times 24) with their time of day.
 class t_scaleDrawTime : public QwtScaleDraw {
@@ -20,12 +20,12 @@ class t_timePlot : public QwtPlot {
 protected:
     explicit t_timePlot(QWidget* parent);
 
-    /// A curve on the bottom and left axes, which the plot owns. The samples are copied.
-    QwtPlotCurve* addCurve(const QwtText& name, const std::vector<double>& hours,
-                           const std::vector<double>& values);
-    /// Likewise, drawn as rectangles of `size` pixels.
-    QwtPlotCurve* addMarks(const QString& name, const std::vector<double>& hours,
-                           const std::vector<double>& values, const QColor& color, QSize size);
-    /// In the small font of the titles of axes.
+    /// Gives a curve a copy of the samples, and shows it.
+    void addCurve(std::unique_ptr<QwtPlotCurve> curve, const std::vector<double>& hours,
+                  const std::vector<double>& values);
+    /// A curve that is drawn as rectangles of `size` pixels, without a line.
+    std::unique_ptr<QwtPlotCurve> makeMarks(const QString& name, const QColor& color,
+                                            QSize size) const;
+    /// In the small font of legends and labels.
     QwtText smallText(const QString& text, const QColor& color) const;
 };
