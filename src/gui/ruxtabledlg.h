@@ -6,7 +6,7 @@
 class QLineEdit;
 class t_recordTable;
 
-/// "Add Streams from Caster": lists a broadcaster's source table and gives the chosen streams.
+/// "Add Streams from Caster": lists a source table and gives the streams chosen from it.
 class ruxTableDlg : public t_addStreamDialog {
     Q_OBJECT
 
