@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kMoscowOffsetSec = 3 * 3600;
 constexpr int kSameGlonassDayWithinSec = 3600;
 /// Several times what a sound set holds.
 constexpr std::size_t kMaxMessagesInSet = 64;
@@ -48,8 +47,7 @@ bool hasSatellites(const t_ssrMessage& message) {
 
 /// GLONASS time of day minus GPS time of day [s].
 int glonassOffset(const ruxTime& time) {
-    const ruxTime::t_civil date = time.civil(3);
-    return kMoscowOffsetSec - gnumleap(date.year, date.month, date.day);
+    return kMoscowMinusUtcSec - leapSecondsOnDateOf(time);
 }
 
 /// -1, 0 or 1: whether a time of week or day belongs to the period before or after the clock's.
