@@ -11,6 +11,9 @@ class QComboBox;
 class QGridLayout;
 class QPushButton;
 
+/// Where a large dialog opens, from the corner of the main window [px].
+constexpr QPoint kDialogOffset(50, 50);
+
 /// The width [px] of `count` letters "w" in the widget's font.
 int letterWidths(const QWidget* widget, int count = 1);
 /// Keeps a widget within `count` letters, unless that would cut the text of a button or a box.

@@ -1,6 +1,22 @@
 #include "retrieval/mountpoint.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <utility>
+
+namespace {
+
+/// By text, since QUrl would change the case of a serial port's name, and drop what it finds wrong.
+std::pair<QString, QString> split(const t_mountPoint& stream) {
+    static const QRegularExpression kScheme("^([A-Za-z]+:)?//");
+    const QString text = QString(stream.urlText).remove(kScheme);
+    // In an invalid URL the first "/" may be part of a password.
+    const int at = text.lastIndexOf('@', stream.url.isValid() ? text.indexOf('/') : -1);
+    return {at < 0 ? QString() : text.left(at), text.mid(at + 1)};
+}
+
+} // namespace
 
 std::optional<t_mountPoint> t_mountPoint::fromEntry(const QString& entry) {
     const QStringList tokens = entry.split(' ');
@@ -12,5 +28,14 @@ std::optional<t_mountPoint> t_mountPoint::fromEntry(const QString& entry) {
                         .latitude = tokens[2].toUtf8(),
                         .longitude = tokens[3].toUtf8(),
                         .nmea = tokens[4].toUtf8(),
-                        .ntripVersion = tokens.value(5, "2").toUtf8()};
+                        .ntripVersion = tokens.value(5, "2").toUtf8(),
+                        .urlText = tokens[0]};
+}
+
+QString t_mountPoint::account() const {
+    return split(*this).first;
+}
+
+QString t_mountPoint::resource() const {
+    return split(*this).second;
 }

@@ -14,9 +14,14 @@ struct t_mountPoint {
     QByteArray longitude;    ///< [deg], as entered
     QByteArray nmea;         ///< "yes" when the broadcaster wants the client's position
     QByteArray ntripVersion; ///< chooses the transport
+    QString urlText = {};    ///< as entered, even if it is no valid URL
 
     /// Nothing for fewer than five tokens; without the sixth the version is "2".
     static std::optional<t_mountPoint> fromEntry(const QString& entry);
+
+    /// The two halves of the URL text, without scheme and "@", and still percent-encoded.
+    QString account() const;
+    QString resource() const;
 
     /// The station id: the URL's path without its leading "/".
     QByteArray staID() const { return url.path().mid(1).toUtf8(); }

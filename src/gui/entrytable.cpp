@@ -1,0 +1,114 @@
+#include "gui/entrytable.h"
+
+#include "gui/dialog.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace {
+
+class t_validatingDelegate : public QStyledItemDelegate {
+public:
+    t_validatingDelegate(const QValidator* validator, QObject* parent)
+        : QStyledItemDelegate(parent), _validator(validator) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setValidator(_validator);
+        }
+        return editor;
+    }
+
+private:
+    const QValidator* _validator;
+};
+
+} // namespace
+
+t_entryTable::t_entryTable(std::span<const t_column> columns, QChar separator)
+    : QTableWidget(0, static_cast<int>(columns.size())), _separator(separator),
+      _validator(new QRegularExpressionValidator(
+          QRegularExpression(QString("[^%1]*").arg(separator)), this)) {
+    QHeaderView* header = horizontalHeader();
+    for (int column = 0; column < columnCount(); ++column) {
+        setHorizontalHeaderItem(column, new QTableWidgetItem(columns[column].header));
+        setColumnWidth(column, std::max(letterWidths(this, columns[column].width),
+                                        header->sectionSizeHint(column)));
+    }
+    header->setStretchLastSection(true);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize());
+
+    setSelectionMode(ExtendedSelection);
+    setSelectionBehavior(SelectRows);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setWordWrap(false);
+    setItemDelegate(new t_validatingDelegate(_validator, this));
+}
+
+QStringList t_entryTable::entries() const {
+    QStringList list;
+    for (int row = 0; row < rowCount(); ++row) {
+        list << entry(row);
+    }
+    return list;
+}
+
+void t_entryTable::setEntries(const QStringList& entries) {
+    setRowCount(0);
+    for (const QString& text : entries) {
+        addEntry(text);
+    }
+    emit rowsChanged();
+}
+
+void t_entryTable::removeSelectedRows() {
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.rbegin(), rows.rend());
+    clearSelection();
+    selectionModel()->clearCurrentIndex(); // or a neighbour would be selected in their place
+    for (const QModelIndex& row : rows) {
+        removeRow(row.row());
+    }
+    emit rowsChanged();
+}
+
+void t_entryTable::finishEditing() {
+    if (QWidget* editor = indexWidget(currentIndex()); editor && state() == EditingState) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+QString t_entryTable::entry(int row) const {
+    QString text;
+    for (int column = 0; column < columnCount(); ++column) {
+        text += cellValue(row, column) + _separator;
+    }
+    return text;
+}
+
+QString t_entryTable::cellValue(int row, int column) const {
+    return model()->index(row, column).data().toString();
+}
+
+int t_entryTable::appendRow(const QStringList& values, int numTexts) {
+    const int row = rowCount();
+    insertRow(row);
+    for (int column = 0; column < numTexts; ++column) {
+        setItem(row, column, new QTableWidgetItem(values.value(column)));
+    }
+    return row;
+}
+
+void t_entryTable::setReadOnly(int row, int column) {
+    QTableWidgetItem* cell = item(row, column);
+    cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+}

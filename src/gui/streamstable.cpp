@@ -1,0 +1,90 @@
+#include "gui/streamstable.h"
+
+#include "gui/ruxtableitem.h"
+#include "retrieval/mountpoint.h"
+#include "retrieval/ruxgetthread.h"
+
+namespace {
+
+enum e_column { kAccount, kResource, kDecoder, kLatitude, kLongitude, kNmea, kNtrip, kBytes };
+
+constexpr t_entryTable::t_column kColumns[] = {
+    {"account", 0},  {" Streams:   resource loader / mountpoint", 34},
+    {" decoder", 9}, {" lat", 7},
+    {" long", 7},    {" nmea", 5},
+    {" ntrip", 5},   {" bytes", 0},
+};
+
+} // namespace
+
+t_streamsTable::t_streamsTable() : t_entryTable(kColumns, ' ') {
+    hideColumn(kAccount);
+    setShowGrid(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWhatsThis(
+        "<p>The streams that RUX retrieves. 'Add Stream' offers the sources of streams, and "
+        "'Delete Stream' removes the highlighted rows; highlight several with Shift and Ctrl.</p>"
+        "<p>The decoder is chosen by the stream's format. To change it, double-click the cell and "
+        "enter RTCM_2, RTCM_3 or RTNET. ZERO bypasses decoding and saves the raw stream in daily "
+        "files.</p>"
+        "<p>The stream of a virtual reference station shows 'yes' under 'nmea'. Double-click its "
+        "'lat' and 'long' cells to enter the approximate position of your rover, in degrees north "
+        "and east, which is sent to the broadcaster.</p>");
+}
+
+void t_streamsTable::setEntries(const QStringList& entries) {
+    t_entryTable::setEntries(entries);
+    sortItems(kResource);
+}
+
+void t_streamsTable::slotNewMountPoints(const QStringList& mountPoints) {
+    const int firstNew = rowCount();
+    for (const QString& text : mountPoints) {
+        addEntry(text);
+    }
+    for (int row = firstNew; row < rowCount(); ++row) {
+        setReadOnly(row, kNtrip);
+    }
+    sortItems(kResource);
+    emit rowsChanged();
+}
+
+ruxTableItem* t_streamsTable::counterOf(const ruxGetThread& thread) const {
+    const QString url = thread.mountPoint().toString(QUrl::RemoveScheme | QUrl::FullyEncoded);
+    for (int row = 0; row < rowCount(); ++row) {
+        const auto shown = t_mountPoint::fromEntry(entry(row));
+        if (shown && shown->url.toString(QUrl::FullyEncoded) == url &&
+            shown->latitude == thread.latitude() && shown->longitude == thread.longitude()) {
+            return static_cast<ruxTableItem*>(item(row, kBytes));
+        }
+    }
+    return nullptr;
+}
+
+void t_streamsTable::addEntry(const QString& entry) {
+    const auto stream = t_mountPoint::fromEntry(entry);
+    if (!stream) {
+        return;
+    }
+    const int row =
+        appendRow({stream->account(), stream->resource(), stream->format, stream->latitude,
+                   stream->longitude, stream->nmea, stream->ntripVersion},
+                  kBytes);
+    setItem(row, kBytes, new ruxTableItem);
+    for (const int column : {kAccount, kResource, kNmea, kBytes}) {
+        setReadOnly(row, column);
+    }
+    if (stream->nmea != "yes") {
+        setReadOnly(row, kLatitude);
+        setReadOnly(row, kLongitude);
+    }
+}
+
+QString t_streamsTable::entry(int row) const {
+    const QString account = cellValue(row, kAccount);
+    QString text = "//" + (account.isEmpty() ? account : account + '@') + cellValue(row, kResource);
+    for (int column = kDecoder; column < kBytes; ++column) {
+        text += separator() + cellValue(row, column);
+    }
+    return text;
+}
