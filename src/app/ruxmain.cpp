@@ -6,6 +6,7 @@
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/version.h"
+#include "gui/ruxwindow.h"
 #include "output/ruxcaster.h"
 #include "ppp/pppsettings.h"
 #include "ppp/ruxpostprocess.h"
@@ -19,6 +20,17 @@
 #include <cstdlib>
 
 namespace {
+
+int runWindow(ruxApp& app) {
+    app.setMode(ruxApp::windowMode);
+    setUpApplicationLook();
+    ruxWindow window;
+    app.setMainWindow(&window);
+    window.show();
+    const int status = ruxApp::exec();
+    app.setMainWindow(nullptr);
+    return status;
+}
 
 /// Runs a worker thread to its end; the event loop serves what it hands to the main thread.
 int runBatch(ruxApp& app, QThread& worker) {
@@ -86,6 +98,9 @@ int main(int argc, char* argv[]) {
         settings.setValue(key, value);
     }
 
+    if (commandLine.window) {
+        return runWindow(app);
+    }
     if (isPostProcessingSelected()) {
         t_postProcessing worker;
         return runBatch(app, worker);

@@ -1,5 +1,7 @@
 #include "gui/logview.h"
 
+#include "app/ruxutils.h"
+
 #include <QDateTime>
 #include <QScrollBar>
 
@@ -20,7 +22,7 @@ void t_logView::slotWindowMessage(const QByteArray& msg, bool showOnScreen) {
 
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText('\n' + QDateTime::currentDateTimeUtc().toString("yy-MM-dd hh:mm:ss ") +
+    cursor.insertText('\n' + currentDateAndTimeUTC().toString("yy-MM-dd hh:mm:ss ") +
                       QString::fromLatin1(msg));
     if (const int excess = cursor.position() - maxBufferSize; excess > 0) {
         cursor.setPosition(0);

@@ -9,6 +9,7 @@
 #include "reqc/qcplots.h"
 #include "reqc/reqcanalyze.h"
 #include "reqc/reqcedit.h"
+#include "support/qtbytes.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -47,8 +48,8 @@ void checkPaths() {
 } // namespace
 
 t_runControl::t_runControl(QWidget* window, t_settingsBinding& fields)
-    : _window(window), _fields(fields), _start(new QAction("Sta&rt", this)),
-      _stop(new QAction("Sto&p", this)) {
+    : _window(window), _fields(fields), _start(new QAction("Sta&rt", window)),
+      _stop(new QAction("Sto&p", window)) {
     _start->setWhatsThis("Starts post-processing if that is the mode on the PPP (1) page, or else "
                          "the action on the RINEX Editing & QC page if one is chosen, or else "
                          "retrieves the streams. The options are used as shown, saved or not.");
@@ -108,10 +109,10 @@ void t_runControl::slotStart() {
 
 void t_runControl::endAll() {
     _realTime.reset();
-    for (std::unique_ptr<QThread>* running : {&_pppWorker, &_reqcWorker}) {
+    const std::unique_ptr<QThread> workers[] = {std::move(_pppWorker), std::move(_reqcWorker)};
+    for (const auto& worker : workers) {
         // The analysis waits in turn for this thread to draw its plots.
         constexpr int kPollMs = 20;
-        const std::unique_ptr<QThread> worker = std::move(*running);
         while (worker && !worker->wait(kPollMs)) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
@@ -144,31 +145,13 @@ void t_runControl::slotGetThreadsFinished() {
     }
 }
 
-template <class Worker>
-void t_runControl::startWorker(std::unique_ptr<Worker> worker, std::unique_ptr<QThread>& running,
-                               const char* name, void (t_runControl::*finished)()) {
-    connect(worker.get(), &QThread::finished, this, [this, &running, name, finished] {
-        if (!running) {
-            return; // endAll() has taken it
-        }
-        running->wait();
-        if (static_cast<const Worker&>(*running).failed()) {
-            showMessage(name + QByteArray(" failed"));
-        }
-        running.reset();
-        (this->*finished)();
-        enableStartStop();
-    });
-    running = std::move(worker);
-    running->start();
-}
-
 void t_runControl::startPostProcessingPPP() {
     slotPostProgress(0);
-    auto worker = std::make_unique<t_postProcessing>();
-    connect(worker.get(), &t_postProcessing::progress, this, &t_runControl::slotPostProgress);
-    startWorker(std::move(worker), _pppWorker, "Post-Processing",
-                &t_runControl::slotFinishedPostProcessingPPP);
+    _pppWorker = std::make_unique<t_postProcessing>();
+    connect(_pppWorker.get(), &t_postProcessing::progress, this, &t_runControl::slotPostProgress);
+    connect(_pppWorker.get(), &QThread::finished, this,
+            &t_runControl::slotFinishedPostProcessingPPP);
+    _pppWorker->start();
 }
 
 void t_runControl::slotPostProgress(int numEpochs) {
@@ -176,22 +159,42 @@ void t_runControl::slotPostProgress(int numEpochs) {
 }
 
 void t_runControl::slotFinishedPostProcessingPPP() {
+    if (!_pppWorker) {
+        return; // the window is closing
+    }
+    if (_pppWorker->failed()) {
+        showMessage("Post-Processing failed"); // the worker has logged why
+    }
+    _pppWorker.reset();
     QMessageBox::information(_window, "Information", "Post-Processing Thread Finished");
     _start->setText("Start");
+    enableStartStop();
 }
 
 void t_runControl::startPostProcessingReqc() {
-    const auto finished = &t_runControl::slotFinishedPostProcessingReqc;
     if (_fields.text("reqcAction") == "Analyze") {
-        startWorker(std::make_unique<t_reqcAnalyze>(), _reqcWorker, "RINEX analysis", finished);
+        auto analysis = std::make_unique<t_reqcAnalyze>();
+        connect(analysis.get(), &t_reqcAnalyze::newPlotData, showQcPlots);
+        _reqcWorker = std::move(analysis);
     } else {
-        startWorker(std::make_unique<t_reqcEdit>(), _reqcWorker, "RINEX editing", finished);
+        _reqcWorker = std::make_unique<t_reqcEdit>();
     }
+    connect(_reqcWorker.get(), &QThread::finished, this,
+            &t_runControl::slotFinishedPostProcessingReqc);
+    _reqcWorker->start();
 }
 
 void t_runControl::slotFinishedPostProcessingReqc() {
+    if (!_reqcWorker) {
+        return; // the window is closing
+    }
+    if (_reqcWorker->failed()) {
+        showMessage(toByteArray("RINEX processing failed: " + _reqcWorker->firstFailure()));
+    }
+    _reqcWorker.reset();
     // An analysis ends with its plots instead.
     if (_fields.text("reqcAction") != "Analyze") {
         QMessageBox::information(_window, "Information", "RINEX Processing Thread Finished");
     }
+    enableStartStop();
 }

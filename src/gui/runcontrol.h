@@ -5,8 +5,9 @@
 #include <memory>
 
 class QAction;
-class QThread;
+class t_postProcessing;
 class t_realTimeRun;
+class t_reqcWorker;
 class t_settingsBinding;
 
 /// Starts, watches and stops the window's three kinds of work, and owns the Start and Stop actions.
@@ -49,11 +50,6 @@ private:
     void startPostProcessingReqc();
     void slotFinishedPostProcessingReqc();
 
-    /// Runs the worker and keeps it in `running` until it has ended; then calls `finished`.
-    template <class Worker>
-    void startWorker(std::unique_ptr<Worker> worker, std::unique_ptr<QThread>& running,
-                     const char* name, void (t_runControl::*finished)());
-
     QWidget* const _window;
     t_settingsBinding& _fields;
     QAction* const _start;
@@ -61,6 +57,6 @@ private:
 
     // Each is null unless its kind of work is running.
     std::unique_ptr<t_realTimeRun> _realTime;
-    std::unique_ptr<QThread> _pppWorker;
-    std::unique_ptr<QThread> _reqcWorker;
+    std::unique_ptr<t_postProcessing> _pppWorker;
+    std::unique_ptr<t_reqcWorker> _reqcWorker;
 };

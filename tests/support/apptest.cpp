@@ -7,9 +7,11 @@
 
 #include <thread>
 
-AppTest::AppTest() {
-    int argc = 0;
-    _app = std::make_unique<ruxApp>(argc, nullptr, false);
+AppTest::AppTest(bool GUIenabled) {
+    if (GUIenabled) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    _app = std::make_unique<ruxApp>(_argc, nullptr, GUIenabled);
     _app->setConfFileName(dir.path("rux.conf"));
     QObject::connect(_app.get(), &ruxApp::newMessage, [this](const QByteArray& msg) {
         const std::scoped_lock lock(_mutex);

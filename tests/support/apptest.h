@@ -16,7 +16,8 @@ class ruxApp;
 /// configuration file "rux.conf" in a temporary folder.
 class AppTest : public testing::Test {
 protected:
-    AppTest();
+    /// With `GUIenabled` the application behaves as with a display, and so draws its plots.
+    explicit AppTest(bool GUIenabled = false);
     ~AppTest() override;
 
     ruxApp& app() { return *_app; }
@@ -30,6 +31,7 @@ protected:
 private:
     mutable std::mutex _mutex;
     std::string _messages;
+    int _argc = 0; ///< the application keeps a reference
     std::unique_ptr<ruxApp> _app;
 };
 
