@@ -29,13 +29,13 @@ struct t_pppOpt {
     double corrSync = 0.0;   ///< an epoch waits until the corrections lag less than this
     double pppAverage = 0.0; ///< the window of the moving averages
 
-    std::string pppCorrMount; ///< the one stream whose corrections are used; empty for all
-    std::string antennaName;
-    QString nmeaFile;
-    QString antexFile;
-    QString obsFileName;
-    QString navFileName;
-    QString corrFileName;
+    std::string pppCorrMount = {}; ///< the one stream whose corrections are used; empty for all
+    std::string antennaName = {};
+    QString nmeaFile = {};
+    QString antexFile = {};
+    QString obsFileName = {};
+    QString navFileName = {};
+    QString corrFileName = {};
 
     bool pppMode = false; ///< with orbit and clock corrections, not broadcast values alone
     bool rnxAppend = false;

@@ -1,0 +1,284 @@
+// The client and its estimator, fed by a made-up station whose position is known.
+
+#include "app/geodesy.h"
+#include "app/ruxapp.h"
+#include "ppp/pppsettings.h"
+#include "ppp/ruxpppclient.h"
+#include "tests/support/apptest.h"
+#include "tests/support/madeupstation.h"
+
+using testing::ContainsRegex;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+constexpr int kIntervalSec = 10;
+constexpr int kC1 = obsSlot(e_bandGroup::l1, e_obsKind::code);
+constexpr int kL1 = obsSlot(e_bandGroup::l1, e_obsKind::phase);
+constexpr int kC2 = obsSlot(e_bandGroup::l2P, e_obsKind::code);
+
+/// Changes the records of an epoch, of which the GPS ones come first.
+using t_damage = std::function<void(std::vector<t_obs>&)>;
+
+t_pppOpt preciseOptions() {
+    return {.pppMode = true, .usePhase = true, .estTropo = true, .useGlonass = true};
+}
+
+struct t_run {
+    explicit t_run(const t_pppOpt& opt = preciseOptions(), std::string_view systems = "GR")
+        : station(systems),
+          client(
+              "TEST", opt, [this](const QByteArray& msg, bool) { log += msg.toStdString() + '\n'; },
+              reportFailure) {
+        QObject::connect(&client, &ruxPPPclient::newPosition,
+                         [this](const ruxTime& time, double x, double y, double z) {
+                             errors[time - station.start()] = Vector3(x, y, z) - station.position();
+                         });
+        for (const t_ephPtr& eph : station.ephemerides()) {
+            client.putNewEph(eph);
+        }
+    }
+
+    void correct(int second) {
+        client.slotNewCorrections(station.correctionLines(station.start() + second));
+    }
+
+    void observe(int second, const t_damage& damage = {}) {
+        std::vector<t_obs> records = station.observations(station.start() + second);
+        if (damage) {
+            damage(records);
+        }
+        for (const t_obs& obs : records) {
+            client.putNewObs(obs);
+        }
+    }
+
+    /// The epochs from `first` to before `end`, each with its corrections.
+    void feed(int first, int end, const t_damage& damage = {}) {
+        for (int second = first; second < end; second += kIntervalSec) {
+            correct(second);
+            observe(second, damage);
+            client.processHeldEpochs();
+        }
+    }
+
+    double lastError() const { return errors.empty() ? INFINITY : errors.rbegin()->second.norm(); }
+
+    t_madeUpStation station;
+    std::string log;
+    std::map<double, Vector3> errors; ///< by the seconds since the start
+    ruxPPPclient client;
+};
+
+class PppClientTest : public AppTest {};
+
+TEST_F(PppClientTest, FindsTheStation) {
+    const struct {
+        const char* name;
+        std::function<void(t_pppOpt&)> change;
+        double limit; ///< [m]
+    } cases[] = {
+        {"static", [](t_pppOpt& opt) { opt.sigCrdP = 0.0; }, 0.04},
+        {"kinematic", [](t_pppOpt&) {}, 0.06},
+        {"GPS alone", [](t_pppOpt& opt) { opt.useGlonass = false; }, 0.08},
+        {"codes alone", [](t_pppOpt& opt) { opt.usePhase = false; }, 1.5},
+        {"no corrections", [](t_pppOpt& opt) { opt = {}; }, 5.0},
+    };
+    for (const auto& [name, change, limit] : cases) {
+        t_pppOpt opt = preciseOptions();
+        change(opt);
+        t_run run(opt);
+        run.feed(0, 1200);
+        EXPECT_EQ(run.errors.size(), 120U) << name;
+        EXPECT_LT(run.lastError(), limit) << name;
+        EXPECT_THAT(run.log, Not(HasSubstr("Outlier"))) << name;
+    }
+}
+
+TEST_F(PppClientTest, EstimatesTheGalileoOffset) {
+    t_run run({.useGalileo = true}, "GE");
+    run.feed(0, 100);
+    EXPECT_LT(run.lastError(), 5.0);
+    EXPECT_THAT(run.log, ContainsRegex("RES E.. +P3.*offset  = +(8|9)\\.")); // 30 ns
+}
+
+TEST_F(PppClientTest, GivesTheMarkerBelowAnEccentricAntenna) {
+    t_pppOpt opt = preciseOptions();
+    t_run atAntenna(opt);
+    opt.antEccNEU = {0.3, -0.2, 1.5};
+    t_run atMarker(opt);
+    atAntenna.feed(0, 50);
+    atMarker.feed(0, 50);
+    const Vector3 neu = xyz2neu(xyz2ell(t_madeUpStation::position()),
+                                atAntenna.errors.at(40) - atMarker.errors.at(40));
+    EXPECT_LT((neu - opt.antEccNEU).norm(), 0.01);
+}
+
+TEST_F(PppClientTest, OneSlipCostsNoEpoch) {
+    t_run run;
+    run.feed(0, 600);
+    run.feed(600, 900, [](auto& records) { records[2].measValues[kL1] += 7.0; });
+    EXPECT_EQ(run.errors.size(), 90U);
+    EXPECT_LT(run.lastError(), 0.1);
+    const std::string prn = run.station.ephemerides()[2]->prn().toString();
+    EXPECT_EQ(countOf(run.log, "Neglected PRNs: "), 1);
+    EXPECT_THAT(run.log, HasSubstr("Neglected PRNs: " + prn + " \n"));
+}
+
+TEST_F(PppClientTest, RecoversFromTwoSlipsAtOnce) {
+    t_run run;
+    run.feed(0, 600);
+    run.feed(600, 900, [](auto& records) {
+        records[1].measValues[kL1] += 7.0;
+        records[4].measValues[kL1] -= 11.0;
+    });
+    EXPECT_FALSE(run.errors.contains(600));
+    EXPECT_EQ(std::distance(run.errors.find(720), run.errors.end()), 18);
+    EXPECT_LT(run.lastError(), 0.5);
+}
+
+TEST_F(PppClientTest, WildCodesGiveNoWildPosition) {
+    constexpr double kOneMs = t_CST::c * 1e-3;
+    for (const double error : {kOneMs, -kOneMs, 20.0 * kOneMs, 1e200, double{NAN}}) {
+        for (const int satellite : {0, 1, 2, 3, 4}) {
+            const t_damage damage = [&](auto& records) {
+                records[satellite].measValues[kC1] += error;
+                records[satellite].measValues[kC2] += error;
+            };
+            t_run run;
+            run.feed(0, 10, damage);
+            run.feed(10, 20);
+            run.feed(20, 30, damage);
+            run.feed(30, 40);
+
+            SCOPED_TRACE(run.log);
+            EXPECT_THAT(run.log, Not(ContainsRegex("nan|inf")));
+            EXPECT_TRUE(run.errors.contains(10) && run.errors.contains(30));
+            for (const auto& [second, offset] : run.errors) {
+                EXPECT_LT(offset.norm(), 3.0) << second;
+            }
+        }
+    }
+}
+
+TEST_F(PppClientTest, NeedsFiveGpsSatellites) {
+    t_run run;
+    const auto keepGps = [](int count) -> t_damage {
+        return [count](auto& records) {
+            records.erase(records.begin() + count, std::ranges::find(records, 'R', &t_obs::satSys));
+        };
+    };
+    run.feed(0, 10, keepGps(4));
+    EXPECT_EQ(run.log, "Precise Point Positioning of Epoch 10:00:00.0\n" + std::string(63, '-') +
+                           "\nruxModel::cmpBancroft: not enough data\n\n");
+    run.feed(10, 20, keepGps(5));
+    EXPECT_TRUE(run.errors.contains(10));
+}
+
+TEST_F(PppClientTest, StartsAgainAtTheReferenceAfterAGap) {
+    t_pppOpt opt = preciseOptions();
+    opt.refCrd = t_madeUpStation::position();
+    opt.sigCrd0 = 0.001;
+    opt.quickStart = 30.0;
+    opt.maxSolGap = 60.0;
+    t_run run(opt);
+    const auto isHeld = [&run](int second) {
+        run.log.clear();
+        run.feed(second, second + 1);
+        return countOf(run.log, "+-  0.001") == 3;
+    };
+    EXPECT_TRUE(isHeld(0));
+    EXPECT_TRUE(isHeld(29));
+    EXPECT_FALSE(isHeld(30));
+    EXPECT_FALSE(isHeld(90));
+    EXPECT_THAT(run.log, HasSubstr("nEpo = 4\n"));
+    EXPECT_TRUE(isHeld(151));
+    EXPECT_THAT(run.log, HasSubstr("nEpo = 1\n"));
+}
+
+TEST_F(PppClientTest, EpochsWaitForCorrections) {
+    t_pppOpt opt = preciseOptions();
+    opt.corrSync = 10.0;
+    t_run run(opt);
+    for (int second = 0; second < 130; ++second) {
+        run.observe(second);
+    }
+    EXPECT_EQ(run.log, "");
+
+    run.correct(5);
+    run.observe(130);
+    ASSERT_FALSE(run.errors.empty());
+    EXPECT_EQ(run.errors.begin()->first, 10.0); // the oldest were dropped
+    EXPECT_EQ(run.errors.rbegin()->first, 14.0);
+
+    run.correct(130);
+    run.client.processHeldEpochs();
+    EXPECT_EQ(run.errors.size(), 121U);
+}
+
+TEST_F(PppClientTest, OldCorrectionsAreNotUsed) {
+    t_run run;
+    run.correct(0);
+    run.observe(120); // sent a moment before
+    run.observe(121);
+    run.client.processHeldEpochs();
+    EXPECT_THAT(run.errors, ElementsAre(testing::Key(120.0)));
+}
+
+TEST_F(PppClientTest, ReportsWhatIsWrongWithTheAntennaFile) {
+    const t_run missing({.antexFile = dir.path("none.atx")});
+    EXPECT_THAT(missing.log, ContainsRegex("none.atx: No such file.*\nwrong ANTEX file\n"));
+
+    t_run unknown({.antennaName = "ODD", .antexFile = dir.write("empty.atx", "")});
+    unknown.feed(0, 10);
+    EXPECT_THAT(unknown.log, HasSubstr("ANTEX: antenna >ODD< not found\n"));
+    EXPECT_EQ(unknown.errors.size(), 1U);
+}
+
+TEST_F(PppClientTest, TheCombinationReachesOnlyALivingClient) {
+    set("pppSPP", "Realtime-PPP");
+    const t_madeUpStation station;
+    auto older = std::make_unique<ruxPPPclient>("OLD");
+    auto newer = std::make_unique<ruxPPPclient>("NEW");
+    older.reset();
+
+    app().sendToPppClient(station.correctionLines(station.start()));
+    for (const t_ephPtr& eph : station.ephemerides()) {
+        newer->putNewEph(eph);
+    }
+    for (const t_obs& obs : station.observations(station.start())) {
+        newer->putNewObs(obs);
+    }
+    newer->processHeldEpochs();
+    EXPECT_THAT(messages(), HasSubstr("NEW  PPP 10:00:00.0"));
+
+    newer.reset();
+    app().sendToPppClient(station.correctionLines(station.start()));
+}
+
+TEST_F(PppClientTest, OptionsFollowTheMode) {
+    set("pppSigmaCode", "");
+    set("pppAverage", "2000");
+    set("pppQuickStart", "120");
+    set("pppSync", "10");
+    set("pppCorrMount", "SSR");
+    t_pppOpt opt = pppOptionsFromSettings();
+    EXPECT_EQ(std::tuple(opt.sigP3, opt.sigTrpP, opt.pppAverage), std::tuple(5.0, 3e-6, 86400.0));
+    EXPECT_EQ(std::tuple(opt.pppMode, opt.corrSync, opt.quickStart), std::tuple(false, 0.0, 0.0));
+
+    set("pppSPP", "Realtime-PPP");
+    set("pppRefCrdZ", "6356752");
+    opt = pppOptionsFromSettings();
+    EXPECT_EQ(std::tuple(opt.pppMode, opt.corrSync, opt.quickStart), std::tuple(true, 10.0, 120.0));
+    EXPECT_EQ(opt.pppCorrMount, "SSR");
+
+    set("pppSPP", "Post-Processing");
+    EXPECT_FALSE(pppOptionsFromSettings().pppMode);
+    set("postCorrFile", "corrections");
+    opt = pppOptionsFromSettings();
+    EXPECT_EQ(std::tuple(opt.pppMode, opt.corrSync, opt.pppCorrMount), std::tuple(true, 0.0, ""));
+}
+
+} // namespace
