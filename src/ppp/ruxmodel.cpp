@@ -11,6 +11,8 @@ constexpr double kElevationCutOffRad = 10.0 * kRadPerDeg;
 constexpr double kZenithRad = 90.0 * kRadPerDeg;
 /// One more than the unknowns, so that a bad code shows.
 constexpr std::size_t kMinGpsSatellites = 5;
+/// Two more than position and clock, so that bad phases do not agree by chance.
+constexpr int kMinSatellitesToAgree = 6;
 /// Phases that have fitted no solution for this long have slipped on several satellites at once.
 constexpr double kMaxPhaseOutageSec = 60.0;
 
@@ -34,6 +36,7 @@ std::optional<Vector3> ruxModel::update(const t_epoData& epoData) {
         _listener.emitNewMessage(_epochLog, false);
         return std::nullopt;
     }
+    _epochLog += t_pppReport::neglected(solved->neglected) + solved->residualLines;
     _filter = std::move(solved->filter);
     _filter.countSolvedEpoch();
     _lastSolutionTime = epoData.tt;
@@ -47,16 +50,12 @@ std::optional<ruxModel::t_try> ruxModel::update_p(const t_epoData& epoData,
     t_rejections rejections;
     bool phaseRejected = false;
     while (true) {
-        t_try attempt = {_filter, epoData};
-        const std::vector<t_prn> neglected = rejections.neglected();
-        for (const t_prn prn : neglected) {
-            attempt.epoch.remove(prn);
-        }
+        t_try attempt = {_filter, epoData, rejections.neglected()};
         if (!runTry(attempt, report)) {
+            _epochLog += attempt.failure;
             break;
         }
         if (!attempt.outlier) {
-            _epochLog += t_pppReport::neglected(neglected) + attempt.residualLines;
             return attempt;
         }
         _epochLog += t_pppReport::outlier(*attempt.outlier, attempt.phase);
@@ -65,15 +64,40 @@ std::optional<ruxModel::t_try> ruxModel::update_p(const t_epoData& epoData,
             break;
         }
     }
-    if (phaseRejected && epoData.tt - _lastSolutionTime > kMaxPhaseOutageSec) {
+    if (!phaseRejected) {
+        return std::nullopt;
+    }
+    std::optional<t_try> rescued = findHiddenSlip(epoData, report);
+    if (!rescued && epoData.tt - _lastSolutionTime > kMaxPhaseOutageSec) {
         _filter.removeAmbiguities();
     }
-    return std::nullopt;
+    return rescued;
 }
 
-/// Runs up to the first outlier. False, with the reason in the log, when the epoch is of no use.
+/// A free position follows the slip of a satellite that stands alone in its part of the sky, so the
+/// largest residual never points to it. It is the only one without which all others agree.
+std::optional<ruxModel::t_try> ruxModel::findHiddenSlip(const t_epoData& epoData,
+                                                        const t_pppReport& report) {
+    std::optional<t_try> found;
+    for (const t_satData& suspect : epoData.satData) {
+        t_try attempt = {_filter, epoData, {suspect.prn}};
+        if (runTry(attempt, report) && !attempt.outlier &&
+            attempt.epoch.sizeAll() >= kMinSatellitesToAgree) {
+            if (found) {
+                return std::nullopt;
+            }
+            found = std::move(attempt);
+        }
+    }
+    return found;
+}
+
+/// Runs up to the first outlier. False when the epoch is of no use.
 bool ruxModel::runTry(t_try& attempt, const t_pppReport& report) {
-    const std::optional<Vector4> bancroftPos = cmpBancroft(attempt.epoch);
+    for (const t_prn prn : attempt.neglected) {
+        attempt.epoch.remove(prn);
+    }
+    const std::optional<Vector4> bancroftPos = cmpBancroft(attempt);
     if (!bancroftPos) {
         return false;
     }
@@ -90,7 +114,8 @@ bool ruxModel::runTry(t_try& attempt, const t_pppReport& report) {
 
 /// The position and clock from the GPS codes alone. Gives every satellite its direction from there,
 /// and removes the low ones.
-std::optional<Vector4> ruxModel::cmpBancroft(t_epoData& epoch) {
+std::optional<Vector4> ruxModel::cmpBancroft(t_try& attempt) {
+    t_epoData& epoch = attempt.epoch;
     std::vector<Vector4> gps;
     for (const t_satData& sat : epoch.satData) {
         if (sat.system() == 'G') {
@@ -98,12 +123,12 @@ std::optional<Vector4> ruxModel::cmpBancroft(t_epoData& epoch) {
         }
     }
     if (gps.size() < kMinGpsSatellites) {
-        _epochLog += "ruxModel::cmpBancroft: not enough data\n";
+        attempt.failure = "ruxModel::cmpBancroft: not enough data\n";
         return std::nullopt;
     }
     std::optional<Vector4> solution = bancroft(gps);
     if (!solution) {
-        _epochLog += "ruxModel::cmpBancroft: the codes give no position\n";
+        attempt.failure = "ruxModel::cmpBancroft: the codes give no position\n";
         return std::nullopt;
     }
 
@@ -157,7 +182,7 @@ bool ruxModel::runStage(t_try& attempt, const t_pppReport& report) {
             return true;
         }
     }
-    _epochLog += "ruxModel::update: the filter gives no finite result\n";
+    attempt.failure = "ruxModel::update: the filter gives no finite result\n";
     return false;
 }
 

@@ -26,14 +26,17 @@ private:
     struct t_try {
         t_pppFilter filter;
         t_epoData epoch;
+        std::vector<t_prn> neglected;
         std::string residualLines = {};
         std::optional<t_residual> outlier = {};
-        bool phase = false; ///< the stage reached
+        bool phase = false;            ///< the stage reached
+        std::string_view failure = {}; ///< the log line of a try that could not be finished
     };
 
     std::optional<t_try> update_p(const t_epoData& epoData, const t_pppReport& report);
+    std::optional<t_try> findHiddenSlip(const t_epoData& epoData, const t_pppReport& report);
     bool runTry(t_try& attempt, const t_pppReport& report);
-    std::optional<Vector4> cmpBancroft(t_epoData& epoch);
+    static std::optional<Vector4> cmpBancroft(t_try& attempt);
     void predict(t_try& attempt, const Vector4& bancroftPos);
     bool runStage(t_try& attempt, const t_pppReport& report);
     void reportSolution(const t_epoData& epoch, const t_pppReport& report);

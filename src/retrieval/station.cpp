@@ -1,7 +1,9 @@
 #include "retrieval/station.h"
 
+#include "app/ruxsettings.h"
 #include "app/ruxutils.h"
 #include "decoders/GPSDecoder.h"
+#include "ppp/ruxpppclient.h"
 #include "retrieval/decoderfactory.h"
 #include "retrieval/ruxgetthread.h"
 #include "support/qtbytes.h"
@@ -18,9 +20,25 @@ t_station::t_station(ruxGetThread& thread, const t_stopSignal& stop, const t_mou
     if (!replay) {
         _epochCheck.emplace(format.checkAge);
     }
+    if (!_staID.isEmpty() && ruxSettings().text("pppMount").toUtf8() == _staID) {
+        startPositioning();
+    }
 }
 
-t_station::~t_station() = default;
+t_station::~t_station() {
+    if (_pppClient) {
+        _pppClient->processHeldEpochs();
+    }
+}
+
+void t_station::startPositioning() {
+    qRegisterMetaType<ruxTime>("ruxTime");
+    _pppClient = std::make_unique<ruxPPPclient>(_staID);
+    QObject::connect(_pppClient.get(), &ruxPPPclient::newPosition, &_thread,
+                     &ruxGetThread::newPosition, Qt::DirectConnection);
+    QObject::connect(_pppClient.get(), &ruxPPPclient::newNMEAstr, &_thread,
+                     &ruxGetThread::newNMEAstr, Qt::DirectConnection);
+}
 
 void t_station::connected() {
     _decoder->setRinexReconnectFlag(false);
@@ -33,6 +51,9 @@ void t_station::process(const QByteArray& block) {
     dropRejectedObservations();
     for (const t_obs& obs : _decoder->decodedObs) {
         _decoder->dumpRinexEpoch(obs, _formatText);
+        if (_pppClient) {
+            _pppClient->putNewObs(obs);
+        }
     }
     if (!_decoder->decodedObs.empty()) {
         emit _thread.newObs(_staID, _decoder->decodedObs);

@@ -10,6 +10,7 @@
 
 class GPSDecoder;
 class ruxGetThread;
+class ruxPPPclient;
 class t_stopSignal;
 struct t_streamFormat;
 
@@ -27,6 +28,7 @@ public:
     void connected();
 
 private:
+    void startPositioning();
     void dropRejectedObservations();
 
     ruxGetThread& _thread;
@@ -34,5 +36,6 @@ private:
     const QByteArray _formatText;
     std::unique_ptr<GPSDecoder> _decoder;
     std::vector<std::string> _errorLines;
-    std::optional<t_epochCheck> _epochCheck; ///< a replay takes every epoch
+    std::optional<t_epochCheck> _epochCheck;  ///< a replay takes every epoch
+    std::unique_ptr<ruxPPPclient> _pppClient; ///< only for the station of "pppMount"
 };

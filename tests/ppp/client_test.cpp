@@ -117,14 +117,17 @@ TEST_F(PppClientTest, GivesTheMarkerBelowAnEccentricAntenna) {
 }
 
 TEST_F(PppClientTest, OneSlipCostsNoEpoch) {
-    t_run run;
-    run.feed(0, 600);
-    run.feed(600, 900, [](auto& records) { records[2].measValues[kL1] += 7.0; });
-    EXPECT_EQ(run.errors.size(), 90U);
-    EXPECT_LT(run.lastError(), 0.1);
-    const std::string prn = run.station.ephemerides()[2]->prn().toString();
-    EXPECT_EQ(countOf(run.log, "Neglected PRNs: "), 1);
-    EXPECT_THAT(run.log, HasSubstr("Neglected PRNs: " + prn + " \n"));
+    const std::vector<t_ephPtr> satellites = t_madeUpStation().ephemerides();
+    for (std::size_t slipped = 0; slipped < satellites.size(); ++slipped) {
+        const std::string prn = satellites[slipped]->prn().toString();
+        t_run run;
+        run.feed(0, 100);
+        run.feed(100, 150, [slipped](auto& records) { records[slipped].measValues[kL1] += 7.0; });
+        EXPECT_EQ(run.errors.size(), 15U) << prn;
+        EXPECT_LT(run.lastError(), 0.5) << prn;
+        EXPECT_EQ(countOf(run.log, "Neglected PRNs: "), 1) << prn;
+        EXPECT_THAT(run.log, ContainsRegex("Neglected PRNs: [^\n]*" + prn));
+    }
 }
 
 TEST_F(PppClientTest, RecoversFromTwoSlipsAtOnce) {

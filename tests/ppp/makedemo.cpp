@@ -20,13 +20,13 @@ int main() {
     std::cout << kRawFileStart;
     for (int second = 0; second < kDurationSec; second += kObservationIntervalSec) {
         const ruxTime time = station.start() + second;
-        if (second % kCorrectionIntervalSec == 0) {
-            std::cout << rawBlock(time, "SSR", "RTCM_3", station.correctionFrames(time));
-        }
         const std::string frames =
             second % kEphemerisIntervalSec == 0 ? station.stationFrames() : "";
         std::cout << rawBlock(time, "DEMO", "RTCM_3",
                               frames + encodeMsm(station.observations(time)));
+        if (second % kCorrectionIntervalSec == 0) {
+            std::cout << rawBlock(time, "SSR", "RTCM_3", station.correctionFrames(time));
+        }
     }
     return std::cout.flush() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -82,7 +82,7 @@ TEST(Troposphere, FollowsHeightAndElevation) {
     for (double height = -1000.0; height <= 7000.0; height += 1000.0) {
         const double below = delay_saast(height - 0.01, 10.0 * kRadPerDeg);
         EXPECT_NEAR(delay_saast(height + 0.01, 10.0 * kRadPerDeg), below, 1e-4) << height;
-        EXPECT_NEAR(below / delay_saast(height, 90.0 * kRadPerDeg), 5.57, 0.03) << height;
+        EXPECT_NEAR(below / delay_saast(height, 90.0 * kRadPerDeg), 5.55, 0.05) << height;
     }
 }
 

@@ -1,0 +1,205 @@
+// Positions from replays, live streams and files.
+
+#include "app/geodesy.h"
+#include "app/ruxconst.h"
+#include "app/ruxutils.h"
+#include "support/numbertext.h"
+#include "tests/support/apptest.h"
+#include "tests/support/madeupstation.h"
+#include "tests/support/process.h"
+#include "tests/support/rtcm3encoder.h"
+#include "tests/support/scriptedcaster.h"
+#include "tests/support/testdata.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <map>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// The positions by their time of day, such as "01:59:30.0".
+using t_solutions = std::map<std::string, Vector3>;
+
+t_solutions solutionsIn(std::string_view log) {
+    t_solutions solutions;
+    for (const std::string& line : splitLines(log)) {
+        if (const std::size_t at = line.find("  PPP "); at != std::string::npos) {
+            const auto words = splitWords(columns(line, at));
+            solutions[std::string(words.at(1))] = {parseDouble(words.at(3)).value(),
+                                                   parseDouble(words.at(6)).value(),
+                                                   parseDouble(words.at(9)).value()};
+        }
+    }
+    return solutions;
+}
+
+t_keys operator+(t_keys keys, const t_keys& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+}
+
+class PppProgramTest : public testing::Test {
+protected:
+    /// Runs the example as it stands, with the test's folder as the working directory.
+    t_processResult replayExample() const {
+        return runProcess("sh", {"-c", R"(cd "$0" && ln -s . demo-output && exec "$@")", dir.path(),
+                                 ruxProgram(), "--conf", sourceFile("examples/demo.rux"), "--file",
+                                 sourceFile("examples/demo.raw")});
+    }
+
+    /// The keys that post-process what replayExample() has written.
+    t_keys exampleFiles() const {
+        return {{"postObsFile", dir.path("DEMO136K.24O")},
+                {"postNavFile", dir.path("BRDC1360.24P")},
+                {"postCorrFile", dir.path("SSR136K.24C")}};
+    }
+
+    t_processResult postProcess(const t_keys& keys) const {
+        return runRux(dir, t_keys{{"pppSPP", "Post-Processing"}, {"postOutFile", dir.path("out")}} +
+                               keys);
+    }
+
+    t_solutions postProcessed(const t_keys& keys) const {
+        const t_processResult result = postProcess(keys);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return solutionsIn(dir.read("out"));
+    }
+
+    t_keys esbcModel() const {
+        return kPhaseModel + t_keys{{"pppAntenna", "ASH701945E_M    SCIS"},
+                                    {"pppRefdU", "0.216"},
+                                    {"pppAntex", unpackedTestData("esbc/igs14.atx.gz", dir)}};
+    }
+
+    const t_keys kPhaseModel = {{"pppUsePhase", "2"}, {"pppEstTropo", "2"}, {"pppGLONASS", "2"}};
+    t_tempDir dir;
+};
+
+TEST_F(PppProgramTest, TheExampleGivesItsStationInRealTimeAndFromItsFiles) {
+    const t_processResult result = replayExample();
+    ASSERT_EQ(result.status, 0) << result.err;
+    const t_solutions replayed = solutionsIn(dir.read("log_240515"));
+    ASSERT_EQ(replayed.size(), 120U);
+    EXPECT_LT((replayed.at("10:09:55.0") - t_madeUpStation::position()).norm(), 0.05);
+    EXPECT_EQ(countOf(dir.read("DEMO.nmea"), "$GPGGA"), 120);
+
+    const t_solutions fromFiles =
+        postProcessed(exampleFiles() + kPhaseModel + t_keys{{"pppSigCrdP", "0"}});
+    ASSERT_EQ(fromFiles.size(), 120U);
+    EXPECT_LT((fromFiles.at("10:09:55.0") - replayed.at("10:09:55.0")).norm(), 0.01);
+    EXPECT_TRUE(dir.read("out").starts_with("\nPrecise Point Positioning of Epoch 10:00:00.0\n"));
+
+    // Without an output file the results go to the log.
+    postProcess(exampleFiles() +
+                t_keys{{"postCorrFile", ""}, {"postOutFile", ""}, {"logFile", dir.path("batch")}});
+    EXPECT_EQ(countOf(dir.read("batch_*"), "Single Point Positioning"), 120);
+}
+
+TEST_F(PppProgramTest, PostProcessingSaysWhyItFailed) {
+    ASSERT_EQ(replayExample().status, 0);
+    const QString missing = dir.path("no/such/file");
+    const QString damaged = dir.write("damaged", dir.read("*.24O") + "> what is this?\n\n");
+    const t_keys failures = {{"postObsFile", missing},     {"postNavFile", missing},
+                             {"postCorrFile", missing},    {"postOutFile", missing},
+                             {"postOutFile", "/dev/full"}, {"nmeaFile", missing},
+                             {"postObsFile", damaged}};
+    for (const auto& [key, path] : failures) {
+        const t_processResult result = postProcess(exampleFiles() + t_keys{{key, path}});
+        EXPECT_EQ(result.status, 1) << qPrintable(key);
+        EXPECT_EQ(countOf(result.err, path.toStdString()), 1) << result.err;
+    }
+    // What came before the damage is kept.
+    EXPECT_THAT(dir.read("out"), HasSubstr("POST  PPP 10:09:50.0"));
+}
+
+TEST_F(PppProgramTest, ALiveStreamServesItsPositionOnTheNmeaPort) {
+    const ruxTime now = currentGPSTime();
+    const t_madeUpStation station("GR", {now.gpsw(), std::floor(now.gpssec()) - 60.0});
+    t_scriptedCaster caster(t_scriptedCaster::answer(kIcyOk + station.stationFrames()));
+    const int port = freePort();
+    t_process rux(ruxProgram(),
+                  ruxArguments(dir, {{"mountPoints", caster.url("LIVE") + " RTCM_3 0 0 no 1"},
+                                     {"pppSPP", "Realtime-SPP"},
+                                     {"pppMount", "LIVE"},
+                                     {"nmeaPort", QString::number(port)}}));
+    t_portClient client(port);
+
+    ruxTime time = station.start();
+    EXPECT_TRUE(waitUntil([&] {
+        time = time + 0.1;
+        caster.send(encodeMsm(station.observations(time)));
+        return countOf(client.received(), "$GPGGA") >= 2;
+    }));
+    EXPECT_THAT(client.received(), testing::ContainsRegex(",A,4831.9[56].,N,00858.3[56].,E,"));
+    EXPECT_EQ(rux.interrupt().status, 0);
+}
+
+TEST_F(PppProgramTest, ARealStationFromFiles) {
+    REQUIRE_TEST_DATA();
+    const Vector3 marker(3582104.769, 532590.179, 5232755.149);
+    const auto neuOf = [&](const Vector3& xyz) { return xyz2neu(xyz2ell(marker), xyz - marker); };
+    const t_keys keys =
+        esbcModel() + t_keys{{"postObsFile", unpackedTestData("esbc/esbc_00-12.obs.gz", dir)},
+                             {"postNavFile", unpackedTestData("esbc/esbc.nav.gz", dir)},
+                             {"postCorrFile", unpackedTestData("esbc/esbc_00-12.corr.gz", dir)}};
+
+    for (const char* glonass : {"0", "2"}) {
+        SCOPED_TRACE(glonass);
+        const t_solutions fixed =
+            postProcessed(keys + t_keys{{"pppGLONASS", glonass}, {"pppSigCrdP", "0"}});
+        ASSERT_GE(fixed.size(), 1433U);
+        const Vector3 offset = neuOf(fixed.at("11:59:30.0"));
+        EXPECT_LT(offset.head<2>().norm(), 0.01);
+        EXPECT_NEAR(offset.z(), -0.037, 0.008); // the antenna's variations are not modelled
+
+        t_solutions moving = postProcessed(keys + t_keys{{"pppGLONASS", glonass}});
+        ASSERT_GE(moving.size(), 1433U);
+        moving.erase(moving.begin(), moving.lower_bound("02:00"));
+        Eigen::Array3d variance = Eigen::Array3d::Zero();
+        for (const auto& [time, xyz] : moving) {
+            variance += neuOf(xyz).array().square() / moving.size();
+        }
+        EXPECT_TRUE((variance.sqrt() < Eigen::Array3d(0.035, 0.035, 0.085)).all())
+            << variance.sqrt();
+    }
+}
+
+TEST_F(PppProgramTest, ARealStationFromStreamsAsGpsdecodeReadsIt) {
+    REQUIRE_TEST_DATA();
+    const t_processResult result = replay(dir, unpackedTestData("esbc/esbc_00-02.raw.gz", dir),
+                                          esbcModel() + t_keys{{"pppSPP", "Realtime-PPP"},
+                                                               {"pppMount", "ESBC"},
+                                                               {"pppSigCrdP", "0"},
+                                                               {"corrTime", "0"},
+                                                               {"logFile", dir.path("log")},
+                                                               {"nmeaFile", dir.path("nmea")}});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const t_solutions solutions = solutionsIn(dir.read("log_200625"));
+    ASSERT_GE(solutions.size(), 240U);
+    const Vector3 expected(3582104.764, 532590.197, 5232755.147);
+    EXPECT_LT((solutions.at("01:59:30.0") - expected).norm(), 0.01);
+
+    const std::string fix =
+        runProcess("sh", {"-c", R"(gpsdecode <"$0" | grep TPV | tail -n 1)", dir.path("nmea")}).out;
+    const QJsonObject place = QJsonDocument::fromJson(fix.c_str()).object();
+    EXPECT_NEAR(place["lat"].toDouble(), xyz2ell(expected).latitude * kDegPerRad, 1e-6) << fix;
+    EXPECT_NEAR(place["lon"].toDouble(), xyz2ell(expected).longitude * kDegPerRad, 1e-6);
+    EXPECT_NEAR(place["altHAE"].toDouble(), xyz2ell(expected).height, 0.02);
+}
+
+TEST_F(PppProgramTest, RealCodesAloneFromRinex2) {
+    REQUIRE_TEST_DATA();
+    const t_solutions solutions = postProcessed({{"postObsFile", testData("rinex/07590920.05o")},
+                                                 {"postNavFile", testData("rinex/07590920.05n")}});
+    ASSERT_EQ(solutions.size(), 120U);
+    Vector3 mean = Vector3::Zero();
+    for (const auto& [time, xyz] : solutions) {
+        mean += xyz / solutions.size();
+    }
+    EXPECT_LT((mean - Vector3(-3976220.62, 3382374.04, 3652514.19)).norm(), 1.0);
+}
+
+} // namespace
