@@ -1,0 +1,170 @@
+#include "output/ruxrinex.h"
+#include "tests/support/apptest.h"
+#include "tests/support/rinextext.h"
+
+#include <QFile>
+
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+
+namespace {
+
+class RinexWriter : public AppTest {
+protected:
+    RinexWriter() {
+        set("rnxPath", dir.path());
+        // The reader wants an interval, or else ten epochs.
+        dir.write("STAT.SKL", rnxLine("     1.000", "INTERVAL"));
+    }
+
+    void start(const QByteArray& staID = "STAT0") {
+        writer.reset();
+        writer.emplace(staID, QUrl("//user:secret@caster.test:2101/STAT0"), "50.1", "8.7", "yes",
+                       "N");
+    }
+
+    static t_obs obsAt(double seconds, t_prn prn = {'G', 5}) {
+        t_obs obs;
+        obs.satSys = prn.system;
+        obs.satNum = prn.number;
+        obs.GPSWeek = rnxTime(seconds).gpsw();
+        obs.GPSWeeks = rnxTime(seconds).gpssec();
+        obs.setMeasdata("C1C", 3.0, 2e7);
+        obs.setMeasdata("L1C", 3.0, 1e8);
+        return obs;
+    }
+
+    void put(const t_obs& obs) { writer->putObs(obs, "RTCM_3.2"); }
+
+    std::vector<t_rnxEpo> finish() {
+        writer.reset();
+        return readRnxEpochs(dir.path("STAT0610.24O"));
+    }
+
+    static constexpr int kL1 = 2; // among the default types of version 2
+    static constexpr int kL2 = 6;
+    std::optional<ruxRinex> writer;
+};
+
+} // namespace
+
+TEST_F(RinexWriter, WritesAnEpochWhenTheNextBegins) {
+    start();
+    put(obsAt(0));
+    put(obsAt(0, {'R', 12}));
+    EXPECT_EQ(dir.names("*.24O").size(), 0);
+    put(obsAt(1));
+    const std::string values =
+        "  20000000.000           0.000   100000000.000           0.000           0.000  \n"
+        "         0.000           0.000           0.000  \n";
+    const std::string text = dir.read("STAT0610.24O");
+    EXPECT_THAT(text, testing::StartsWith("     2.11 "));
+    EXPECT_THAT(text, HasSubstr(rnxLine("RTCM_3 caster.test/STAT0", "COMMENT") +
+                                rnxLine("NMEA LAT=50.1 LONG=8.7", "COMMENT") +
+                                rnxLine("STAT0", "MARKER NAME")));
+    EXPECT_THAT(text,
+                EndsWith("HEADER\n 24 03 01 00 00  0.0000000  0  2G 5R12\n" + values + values));
+    EXPECT_THAT(rnxTimesMs(finish()), ElementsAre(0, 1000));
+}
+
+TEST_F(RinexWriter, AboveOneHertzEachEpochOrGridPointIsWrittenOnce) {
+    const std::pair<int, std::vector<long>> cases[] = {
+        {0, {4600, 4800, 5000, 5200, 9600, 9900, 10300}}, {5, {5000, 9900}}};
+    for (const auto& [sampling, expected] : cases) {
+        set("rnxSampl", sampling);
+        start();
+        for (const double seconds : {4.6, 4.8, 5.0, 5.2, 9.6, 9.9, 10.3}) {
+            put(obsAt(seconds));
+            put(obsAt(seconds, {'E', 40}));
+        }
+        const auto epochs = finish();
+        EXPECT_EQ(rnxTimesMs(epochs), expected);
+        EXPECT_EQ(epochs.back().rnxSat.size(), 2);
+    }
+}
+
+TEST_F(RinexWriter, LearnsToWaitForASystemThatLags) {
+    start();
+    for (int second = 1; second <= 4; ++second) {
+        put(obsAt(second));
+        put(obsAt(second - 1, {'R', 1}));
+    }
+    const auto epochs = finish();
+    ASSERT_THAT(rnxTimesMs(epochs), ElementsAre(0, 1000, 2000, 3000, 4000));
+    EXPECT_EQ(epochs[2].rnxSat.size(), 2);
+    EXPECT_EQ(epochs[3].rnxSat.size(), 2);
+}
+
+TEST_F(RinexWriter, FlagsASlipOnTheNextPhaseThatIsWritten) {
+    set("rnxSampl", 5);
+    start();
+    for (int second = 0; second <= 20; ++second) {
+        t_obs obs = obsAt(second);
+        obs.slipCntL1 = second == 2 || second == 12 ? second : -1;
+        if (second == 15) {
+            obs.measValues[obsSlot(e_bandGroup::l1, e_obsKind::phase)] = 0.0;
+        }
+        put(obs);
+    }
+    std::vector<int> flags;
+    for (const t_rnxEpo& epoch : finish()) {
+        flags.push_back(epoch.rnxSat[0].obs[kL1].lli);
+    }
+    EXPECT_THAT(flags, ElementsAre(0, 1, 0, 0, 1));
+}
+
+TEST_F(RinexWriter, Version2TakesTheCivilL2UntilThePCodeComes) {
+    start();
+    for (int second = 0; second < 3; ++second) {
+        t_obs obs = obsAt(second);
+        obs.setMeasdata("L2L", 3.0, 7.0);
+        obs.setMeasdata("L2W", 3.0, second == 1 ? 8.0 : 0.0);
+        put(obs);
+    }
+    const auto epochs = finish();
+    EXPECT_EQ(epochs[0].rnxSat[0].obs[kL2], (t_rnxValue{7.0}));
+    EXPECT_EQ(epochs[1].rnxSat[0].obs[kL2], (t_rnxValue{8.0, 1}));
+    EXPECT_EQ(epochs[2].rnxSat[0].obs[kL2], t_rnxValue());
+}
+
+TEST_F(RinexWriter, ClosesAFileAtTheEndOfItsPeriodAndStartsTheScript) {
+    const QString script = dir.write("script", "#!/bin/sh\necho \"$1\" >> \"$0.log\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
+    set("rnxScript", script);
+    set("rnxV3", 2);
+    set("rnxIntr", "15 min");
+    set("mountPoints", QStringList{"//h/ST/T0 RTCM_3", "//h/ST/T1 RTCM_3"});
+    start("ST/T0");
+    put(obsAt(-1));
+    put(obsAt(1800));
+    writer.reset();
+    EXPECT_THAT(dir.names("*.24O"), ElementsAre("ST_T060X45_0.24O", "ST_T061A30_0.24O"));
+    for (const QString& name : dir.names("*.24O")) {
+        EXPECT_THAT(dir.read(name), HasSubstr("Default set of observation types used"));
+        EXPECT_THAT(dir.read(name), EndsWith("\n>" + std::string(30, ' ') + "4  1\nEND OF FILE\n"));
+    }
+    const std::string closed = dir.path("ST_T060X45_0.24O").toStdString() + '\n';
+    EXPECT_TRUE(waitUntil([&] { return dir.read("script.log") == closed; }));
+}
+
+TEST_F(RinexWriter, AppendsInTheLayoutThatTheFileHas) {
+    const std::string header = rnxHeader(3.04, {"G    2 L1C C1C"});
+    dir.write("STAT0610.24O", header);
+    set("rnxAppend", 2);
+    start();
+    put(obsAt(0));
+    writer.reset();
+    EXPECT_EQ(dir.read("*.24O"), header + "> 2024 03 01 00 00  0.0000000  0  1\n"
+                                          "G05 100000000.000    20000000.000  \n");
+}
+
+TEST_F(RinexWriter, SaysOnceThatAFileCannotBeWritten) {
+    set("rnxPath", dir.path("absent"));
+    start();
+    for (int second = 0; second < 4; ++second) {
+        put(obsAt(second));
+    }
+    writer.reset();
+    EXPECT_EQ(countOf(messages(), "absent/STAT0610.24O: No such file"), 1);
+}

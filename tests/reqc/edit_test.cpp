@@ -1,0 +1,157 @@
+#include "output/rnxnavfile.h"
+#include "output/rnxobsfile.h"
+#include "tests/support/process.h"
+#include "tests/support/rinextext.h"
+#include "tests/support/testdata.h"
+
+#include <QFile>
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+class RinexEditing : public testing::Test {
+protected:
+    t_processResult edit(const t_keys& more) {
+        t_keys keys = {{"reqcAction", "Edit/Concatenate"},
+                       {"reqcRnxVersion", "3"},
+                       {"reqcOutObsFile", output},
+                       {"reqcOutLogFile", dir.path("log")}};
+        keys.insert(keys.end(), more.begin(), more.end());
+        return runRux(dir, keys);
+    }
+
+    static std::string epoch(double seconds, std::uint8_t lli = 0) {
+        return rnxEpochText(3.0, seconds, {{{'G', 5}, {{2e7}, {1e8, lli}}}});
+    }
+
+    t_tempDir dir;
+    const QString output = dir.path("out.obs");
+    const std::string header = rnxHeader(3.04, {"G    2 C1C L1C"}, 0.1);
+};
+
+} // namespace
+
+TEST_F(RinexEditing, CutsThinsAndRenames) {
+    std::string text = header;
+    for (int tenth = 0; tenth < 250; ++tenth) {
+        text += epoch(tenth / 10.0, tenth == 62 ? 5 : 0);
+    }
+    const t_processResult result = edit({{"reqcObsFile", dir.write("in.obs", text)},
+                                         {"reqcSampling", "5"},
+                                         {"reqcStartDateTime", "2024-03-01T00:00:05"},
+                                         {"reqcEndDateTime", "2024-03-01T00:00:15"},
+                                         {"reqcComment", "one\\n\\ntwo"},
+                                         {"reqcOldMarkerName", "SIT."},
+                                         {"reqcNewMarkerName", "PLACE"},
+                                         {"reqcNewAntennaName", "A NAME THAT IS FAR TOO LONG"},
+                                         {"reqcOldReceiverName", "other"},
+                                         {"reqcNewReceiverName", "never"}});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto epochs = readRnxEpochs(output);
+    ASSERT_THAT(rnxTimesMs(epochs), ElementsAre(5000, 10000, 15000));
+    EXPECT_EQ(epochs[1].rnxSat[0].obs[1].lli, 1);
+    EXPECT_EQ(epochs[2].rnxSat[0].obs[1].lli, 0);
+
+    const t_rnxObsHeader written = t_rnxObsFile(output).header();
+    EXPECT_EQ(written.startTime, rnxTime(5));
+    EXPECT_EQ(written.interval, 5.0);
+    EXPECT_THAT(written.comments, ElementsAre("one", "two"));
+    EXPECT_EQ(written.markerName, "PLACE");
+    EXPECT_EQ(written.antennaName, "A NAME THAT IS FAR T");
+    EXPECT_EQ(written.receiverType, "");
+}
+
+TEST_F(RinexEditing, ConcatenatesByTimeAndAnnouncesOtherTypes) {
+    const std::string later = rnxLine("  2024     3     1     0     1    0.0", "TIME OF FIRST OBS");
+    dir.write("a.OBS", rnxHeader(2.11, {"     1    P2"}, 30.0, later) +
+                           rnxEpochText(2.0, 60, {{{'G', 5}, {{3e7}}}}));
+    dir.write("b.obs", header + epoch(0) + ">" + std::string(30, ' ') + "4  1\n" +
+                           rnxLine("G    1 C1C", "SYS / # / OBS TYPES") + epoch(30));
+    for (int run = 0; run < 2; ++run) { // the second finds its own output among the matches
+        ASSERT_EQ(edit({{"reqcObsFile", dir.path("*.obs")}}).status, 0);
+        const auto epochs = readRnxEpochs(output);
+        ASSERT_THAT(rnxTimesMs(epochs), ElementsAre(0, 30000, 60000));
+        EXPECT_THAT(epochs[1].rnxSat[0].obs, ElementsAre(t_rnxValue{2e7}));
+        EXPECT_THAT(epochs[2].rnxSat[0].obs, ElementsAre(t_rnxValue{3e7}));
+    }
+    EXPECT_THAT(readFile(output), HasSubstr("\nG    1 C2P "));
+    EXPECT_THAT(dir.read("log"), HasSubstr("a.OBS  start: 2024-03-01 00:01:00\n"));
+}
+
+TEST_F(RinexEditing, AFailureIsToldAndHarmsNoFile) {
+    const std::string text = header + epoch(0);
+    const QString input = dir.write("in.obs", text);
+    QFile::link(input, dir.path("link"));
+    dir.write("out.obs", "earlier output");
+    const std::pair<t_keys, std::string> cases[] = {
+        {{{"reqcOutObsFile", dir.path("./in.obs")}}, "is also an input"},
+        {{{"reqcOutLogFile", dir.path("link")}}, "is also an input"},
+        {{{"reqcNavFile", dir.path("nav")}, {"reqcOutNavFile", input}}, "is also an input"},
+        {{{"reqcAction", "Analyze"}, {"reqcOutLogFile", input}}, "is also an input"},
+        {{{"reqcOutLogFile", output}}, "two outputs"},
+        {{{"reqcOutObsFile", dir.path("absent/out")}}, "No such file"},
+        {{{"reqcOutObsFile", "/dev/full"}}, "No space left"},
+        {{{"reqcObsFile", dir.path("absent")}}, "Error in rnxObsFile "},
+        {{{"reqcObsFile", dir.path("*.none")}}, "No observation file matches"},
+        {{{"reqcObsFile", ""}}, "No input file"},
+        {{{"reqcObsFile", ""}, {"reqcNavFile", dir.path("nav")}, {"reqcOutNavFile", output}},
+         "No such file"},
+    };
+    for (auto [keys, reason] : cases) {
+        keys.insert(keys.begin(), {"reqcObsFile", input});
+        const t_processResult result = edit(keys);
+        EXPECT_EQ(result.status, 1) << reason;
+        EXPECT_THAT(result.err, HasSubstr(reason));
+        EXPECT_EQ(readFile(input), text) << reason;
+        EXPECT_EQ(readFile(output), "earlier output") << reason;
+    }
+}
+
+TEST_F(RinexEditing, KeepsWhatCameBeforeTheDamage) {
+    const t_processResult result =
+        edit({{"reqcObsFile", dir.write("in.obs", header + epoch(0) + "garbage\n" + epoch(1))}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr("in.obs, line 9"));
+    EXPECT_THAT(dir.read("log"), HasSubstr("\nException t_rnxObsFile: "));
+    EXPECT_EQ(readRnxEpochs(output).size(), 1);
+}
+
+TEST_F(RinexEditing, RealHalvesInReverseGiveTheWhole) {
+    REQUIRE_TEST_DATA();
+    const QString whole = unpackedTestData("rinex/GEOP092I.24o.gz", dir);
+    const QString halves[] = {dir.path("late"), dir.path("early")};
+    edit({{"reqcObsFile", whole},
+          {"reqcOutObsFile", halves[0]},
+          {"reqcStartDateTime", "2024-04-01T08:36:00"}});
+    edit({{"reqcObsFile", whole},
+          {"reqcOutObsFile", halves[1]},
+          {"reqcEndDateTime", "2024-04-01T08:36:00"}});
+    ASSERT_EQ(edit({{"reqcObsFile", halves[0] + ',' + halves[1]}}).status, 0);
+
+    std::string expected;
+    for (const t_rnxEpo& epoch : readRnxEpochs(whole)) {
+        appendRnxEpoch(expected, epoch, 3.0, e_rnxMissing::blank);
+    }
+    EXPECT_TRUE(readFile(output).ends_with("END OF HEADER\n" + expected));
+}
+
+TEST_F(RinexEditing, MergesNavigationFilesInTimeOrderWithoutDuplicates) {
+    REQUIRE_TEST_DATA();
+    const QString gps = testData("rinex/cbw10010.21n");
+    const QString glonass = testData("rinex/dlf10010.21g");
+    const auto read = [](const QString& path) {
+        return t_rnxNavFile(path, t_rnxNavFile::inputFile).ephs();
+    };
+    ASSERT_EQ(edit({{"reqcNavFile", gps + ',' + glonass + ',' + gps},
+                    {"reqcOutNavFile", dir.path("nav")},
+                    {"reqcRnxVersion", "2"}})
+                  .status,
+              0);
+    EXPECT_THAT(dir.read("nav"), testing::StartsWith("     3.01 "));
+    const auto merged = read(dir.path("nav"));
+    EXPECT_EQ(merged.size(), read(gps).size() + read(glonass).size());
+    EXPECT_TRUE(std::ranges::is_sorted(merged, {}, &t_eph::TOC));
+}
