@@ -7,6 +7,13 @@
 #include "corrections/clock_orbit_rtcm.h"
 
 #include <string>
+#include <vector>
+
+/// Correction lines that share their epoch.
+struct t_corrEpoch {
+    ruxTime time;
+    std::vector<std::string> lines;
+};
 
 /// "1060 2 2111 345600.0 G05"
 std::string corrLineHead(int messageType, int updateInterval, const ruxTime& time, t_prn prn);

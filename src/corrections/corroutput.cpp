@@ -3,8 +3,7 @@
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
-#include "corrections/ssrstream.h"
-#include "output/fileperiod.h"
+#include "corrections/corrlines.h"
 #include "support/qtbytes.h"
 
 #include <cmath>
@@ -54,10 +53,7 @@ void t_corrOutput::reopen() {
     if (_out.isOpen() && fileName == _out.path()) {
         return;
     }
-    // Should the clock step back, a file of this run is continued rather than emptied.
-    const bool revisited = _writtenUntil.isValid() && period.end <= _writtenUntil;
-    if (_out.open(fileName, revisited ? t_outputFile::e_mode::append : settings.outputMode()) &&
-        !revisited) {
-        _writtenUntil = period.end;
+    if (_out.open(fileName, _history.modeFor(period, settings.outputMode()))) {
+        _history.noteOpened(period);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "output/fileperiod.h"
 #include "support/outputfile.h"
 
-#include <QDateTime>
 #include <QObject>
 
 struct t_corrEpoch;
@@ -29,5 +29,5 @@ private:
     QString _staID;
     QString _fileNameSkl; ///< folder and station; empty when no file is wanted
     t_outputFile _out;
-    QDateTime _writtenUntil; ///< the end of the latest period that a file was opened for
+    t_periodHistory _history;
 };

@@ -2,7 +2,6 @@
 
 #include "app/leapseconds.h"
 #include "app/ruxconst.h"
-#include "corrections/corrlines.h"
 #include "support/numbertext.h"
 
 #include <algorithm>

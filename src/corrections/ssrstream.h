@@ -2,16 +2,10 @@
 
 #include "app/ruxtime.h"
 #include "corrections/clock_orbit_rtcm.h"
+#include "corrections/corrlines.h"
 #include "decoders/rtcm3frame.h"
 
-#include <string>
 #include <vector>
-
-/// Correction lines that share their epoch.
-struct t_corrEpoch {
-    ruxTime time;
-    std::vector<std::string> lines;
-};
 
 /// The epoch field of a system's messages at a GPS time.
 int ssrEpochTime(char system, const ruxTime& time);

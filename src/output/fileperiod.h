@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/outputfile.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -14,3 +16,22 @@ struct t_filePeriod {
 
 /// The period that holds `time`. The interval is "N min" or "1 hour"; any other text means a day.
 t_filePeriod filePeriod(const QDateTime& time, const QString& interval);
+
+/// Keeps a writer from emptying a file of its own when time steps back across a period's start.
+class t_periodHistory {
+public:
+    /// `usual` for a period later than all that were opened, else appending.
+    t_outputFile::e_mode modeFor(const t_filePeriod& period, t_outputFile::e_mode usual) const {
+        return isNew(period) ? usual : t_outputFile::e_mode::append;
+    }
+    void noteOpened(const t_filePeriod& period) {
+        _latestEnd = isNew(period) ? period.end : _latestEnd;
+    }
+
+private:
+    bool isNew(const t_filePeriod& period) const {
+        return !_latestEnd.isValid() || period.end > _latestEnd;
+    }
+
+    QDateTime _latestEnd;
+};

@@ -19,6 +19,8 @@ public:
     /// Takes the next complete line off the front of `block`. When there is none, the rest of the
     /// block is kept for the next call. The line is valid until then, and as long as the block.
     std::optional<std::string_view> next(std::string_view& block);
+    /// What stands behind the last line feed so far.
+    std::string_view rest() const { return _pending; }
     /// Takes what stands behind the last line feed, if anything.
     std::optional<std::string_view> takeRest();
     bool wasCut() const { return _wasCut; }

@@ -3,8 +3,10 @@
 // Numbers to text and back, the same in every locale. The append functions write what printf
 // would, into a string that the caller reuses, and are fast enough for every observation.
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,20 @@ std::optional<int> parseInt(std::string_view text);
 std::optional<double> parseDouble(std::string_view text);
 /// As parseDouble(), and the exponent may be written with D or d.
 std::optional<double> parseFortranDouble(std::string_view text);
+
+/// The first `count` words as numbers; nothing when there are fewer, or one is no number.
+template <std::size_t count>
+std::optional<std::array<double, count>> parseDoubles(std::span<const std::string_view> words) {
+    std::array<double, count> values = {};
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto value = i < words.size() ? parseDouble(words[i]) : std::nullopt;
+        if (!value) {
+            return std::nullopt;
+        }
+        values[i] = *value;
+    }
+    return values;
+}
 
 std::string_view trimmed(std::string_view text);
 /// The columns from `first` (counted from 0) on; shorter or empty where the line ends early.

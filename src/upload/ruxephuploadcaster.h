@@ -3,6 +3,7 @@
 #include "corrections/ruxephuser.h"
 
 #include <memory>
+#include <vector>
 
 class ruxUploadCaster;
 
@@ -24,5 +25,9 @@ protected:
     void ephBufferChanged() override;
 
 private:
+    /// With the mutex held.
+    void fillBuffer();
+
+    std::vector<t_ephPtr> _buffered;
     std::unique_ptr<ruxUploadCaster> _connection;
 };

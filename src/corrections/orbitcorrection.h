@@ -1,0 +1,18 @@
+#pragma once
+
+// Steps that all share who turn precise orbits and clocks into corrections of broadcast ones.
+
+#include "corrections/clock_orbit_rtcm.h"
+#include "corrections/ephemeris.h"
+
+/// The broadcast state at a time that came from outside. Nothing if that is more than a day from
+/// the ephemeris: the state would mean nothing, and for GLONASS take long to compute.
+std::optional<t_satState> stateWithinADay(const t_eph& eph, const ruxTime& time);
+
+/// An Earth-fixed difference in the radial, along-track and cross-track axes of a broadcast orbit.
+Vector3 orbitComponents(const t_satState& broadcast, const Vector3& difference);
+
+/// `rao` [m] and `dotRao` [m/s] are broadcast minus precise, `clock` [m] is precise minus
+/// broadcast.
+ClockOrbit::t_satellite makeCorrection(const t_eph& eph, const Vector3& rao, const Vector3& dotRao,
+                                       double clock);

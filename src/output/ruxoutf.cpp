@@ -1,0 +1,94 @@
+#include "output/ruxoutf.h"
+
+#include "app/ruxconst.h"
+#include "app/ruxutils.h"
+#include "support/numbertext.h"
+#include "support/qtbytes.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+
+ruxoutf::ruxoutf(const t_options& options, std::string endLine)
+    : _intr(options.intr), _sampl(std::max(options.sampl, 0)), _mode(options.mode),
+      _endLine(std::move(endLine)), _out(options.reporter) {
+    const int nameStart = options.sklFileName.lastIndexOf('/') + 1;
+    QString folder = options.sklFileName.left(nameStart);
+    expandEnvVar(folder);
+    _path = QDir(folder).absolutePath();
+
+    const QString name = options.sklFileName.mid(nameStart);
+    _sklBaseName = name.section('.', 0, 0);
+    _extension = name.mid(_sklBaseName.size());
+}
+
+ruxoutf::~ruxoutf() {
+    closeFile();
+}
+
+void ruxoutf::write(const ruxTime& time, std::span<const t_productRecord> records) {
+    const bool onGrid = _sampl == 0 || std::fmod(time.gpssec(), _sampl) == 0.0;
+    if (onGrid && time != _lastEpoTime && reopen(time)) {
+        _out.writeNow(epochText(time, records));
+        _lastEpoTime = time;
+    }
+}
+
+int ruxoutf::numSec() const {
+    const QDateTime midnight = dateAndTimeFromGPSweek(0, 0.0);
+    return static_cast<int>(midnight.secsTo(filePeriod(midnight, _intr).end));
+}
+
+std::string ruxoutf::dateAndMinute(const ruxTime::t_civil& time) {
+    return formatText("%04d %02d %02d %02d %02d", time.year, time.month, time.day, time.hour,
+                      time.min);
+}
+
+bool ruxoutf::reopen(const ruxTime& time) {
+    const t_filePeriod period = filePeriod(toDateTime(time), _intr);
+    const QString fileName = resolveFileName(time, period.label);
+    if (_out.isOpen() && fileName == _out.path()) {
+        return true;
+    }
+    closeFile();
+    const t_outputFile::e_mode mode = _history.modeFor(period, _mode);
+    if (mode == t_outputFile::e_mode::append) {
+        cutEndLine(fileName);
+    }
+    if (!_out.open(fileName, mode)) {
+        return false;
+    }
+    _history.noteOpened(period);
+    if (!_out.isContinued()) {
+        _out.write(header(time));
+    }
+    return true;
+}
+
+QString ruxoutf::resolveFileName(const ruxTime& time, const QString& periodLabel) const {
+    const int dayOfWeek = static_cast<int>(time.gpssec()) / kSecondsPerDay;
+    QString name = _sklBaseName;
+    name.replace("${GPSWD}", QString::number(time.gpsw()) + QString::number(dayOfWeek));
+    if (numSec() < kSecondsPerDay) {
+        name += '_' + periodLabel;
+    }
+    return QDir(_path).filePath(name + _extension);
+}
+
+void ruxoutf::cutEndLine(const QString& fileName) const {
+    QFile file(fileName);
+    const qint64 sizeWithout = file.size() - std::ssize(_endLine);
+    // A file that cannot be opened is reported by the open() that follows.
+    if (!_endLine.empty() && sizeWithout >= 0 && file.open(QIODevice::ReadWrite) &&
+        file.seek(sizeWithout) && asText(file.readAll()) == _endLine) {
+        file.resize(sizeWithout);
+    }
+}
+
+void ruxoutf::closeFile() {
+    _out.write(_endLine);
+    _out.close();
+    _lastEpoTime.reset();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "output/ruxoutf.h"
+
+#include <memory>
+
+/// The SP3 or clock files of one entry of the upload table.
+///
+/// Every RTNet stream, and the combination, serves every entry. So that they do not write into one
+/// file, the first with something to write takes the name, and keeps it for as long as it lives.
+class t_productFile {
+public:
+    enum class e_format { sp3, clockRinex };
+
+    /// With an empty name nothing is written.
+    t_productFile(e_format format, const QString& sklFileName);
+    ~t_productFile();
+
+    void write(const ruxTime& time, std::span<const t_productRecord> records);
+
+private:
+    void createWriter();
+
+    const e_format _format;
+    ruxoutf::t_options _options;
+    bool _wasRefused = false;
+    std::unique_ptr<ruxoutf> _writer;
+};

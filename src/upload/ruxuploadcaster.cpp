@@ -1,0 +1,56 @@
+#include "upload/ruxuploadcaster.h"
+
+#include "app/ruxapp.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int kMinPeriodSec = 5;
+constexpr int kMaxPeriodSec = 60;
+
+} // namespace
+
+ruxUploadCaster::ruxUploadCaster(t_uploadTarget target, int periodSec)
+    : _target(std::move(target)), _period(std::clamp(periodSec, kMinPeriodSec, kMaxPeriodSec)) {
+    connect(this, &ruxUploadCaster::newMessage, ruxApp::instance(), &ruxApp::slotMessage,
+            Qt::DirectConnection);
+}
+
+ruxUploadCaster::~ruxUploadCaster() {
+    requestStop();
+    wait();
+}
+
+void ruxUploadCaster::setOutBuffer(std::string buffer, std::string essential) {
+    const std::scoped_lock lock(_mutex);
+    _outBuffer = std::move(buffer);
+    _bufferHoldsEssential = !essential.empty();
+    if (_bufferHoldsEssential) {
+        _unsentEssential = std::move(essential);
+    }
+}
+
+std::string ruxUploadCaster::takeOutput() {
+    const std::scoped_lock lock(_mutex);
+    const std::string essential = std::exchange(_unsentEssential, {});
+    return _bufferHoldsEssential ? _outBuffer : essential + _outBuffer;
+}
+
+void ruxUploadCaster::run() {
+    if (_target.mountpoint.isEmpty()) {
+        return;
+    }
+    t_sourceConnection connection(_target, _stop,
+                                  [this](const char* text) { emit newMessage(text, true); });
+    while (!_stop.requested()) {
+        if (connection.open() && connection.isReadyForMore()) {
+            emit aboutToSend();
+            const std::string bytes = takeOutput();
+            connection.send(bytes);
+            emit newBytes(_target.mountpoint.toLatin1(), static_cast<double>(bytes.size()));
+        }
+        connection.idle(_period);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "retrieval/eventwait.h"
+
+#include <QTcpSocket>
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+/// A mountpoint of a broadcaster that takes a stream from us.
+struct t_uploadTarget {
+    QString host;
+    int port = 0;
+    QString mountpoint;
+    QString password;
+};
+
+/// The socket and login of an NTRIP version 1 source. It lives in the thread that uses it, and
+/// every wait gives way to the stop signal.
+class t_sourceConnection {
+public:
+    using t_report = std::function<void(const char* message)>;
+
+    t_sourceConnection(t_uploadTarget target, const t_stopSignal& stop, t_report report);
+
+    /// Whether the connection is open. If it was not, and the last attempt is long enough ago, this
+    /// connects and logs in.
+    bool open();
+    /// False while the peer has not taken what was sent before. A peer that stays so is dropped.
+    bool isReadyForMore();
+    void send(std::string_view bytes);
+    /// Lets time pass while the socket does its work.
+    void idle(t_clock::t_duration duration);
+
+private:
+    bool isConnected() const { return _socket.state() == QAbstractSocket::ConnectedState; }
+    bool attemptIsDue();
+    bool connectToHost();
+    bool logIn();
+    bool fail(const char* message);
+
+    const t_uploadTarget _target;
+    const t_report _report;
+    t_eventWait _wait;
+    QTcpSocket _socket;
+    int _trial = 0;
+    std::optional<t_clock::t_duration> _lastAttempt;
+    t_deadline _stallLimit;
+};
