@@ -6,8 +6,9 @@
 #include "app/version.h"
 #include "output/ruxcaster.h"
 #include "retrieval/ruxgetthread.h"
+#include "upload/ruxephuploadcaster.h"
 
-t_realTimeRun::t_realTimeRun() {
+t_realTimeRun::t_realTimeRun() : _ephUpload(std::make_unique<ruxEphUploadCaster>()) {
     const ruxSettings settings;
     ruxApp& app = *ruxApp::instance();
     _caster = std::make_unique<ruxCaster>(settings.text("outFile"), settings.integer("outPort"));
@@ -17,6 +18,7 @@ t_realTimeRun::t_realTimeRun() {
 }
 
 t_realTimeRun::~t_realTimeRun() {
+    _ephUpload->requestStop();
     _caster.reset();
     // The streams' last ephemerides and corrections are still in the queue.
     QCoreApplication::sendPostedEvents(ruxApp::instance(), QEvent::MetaCall);

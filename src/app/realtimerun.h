@@ -5,6 +5,7 @@
 #include <memory>
 
 class ruxCaster;
+class ruxEphUploadCaster;
 
 /// All components of one real-time run, with or without a window, made and ended in the right
 /// order.
@@ -17,10 +18,12 @@ public:
     ~t_realTimeRun();
 
     ruxCaster& caster() { return *_caster; }
+    ruxEphUploadCaster& ephUpload() { return *_ephUpload; }
 
     /// Runs a raw stream file through the components, in this thread, until its end or Ctrl-C.
     void replay(const QString& fileName);
 
 private:
+    std::unique_ptr<ruxEphUploadCaster> _ephUpload;
     std::unique_ptr<ruxCaster> _caster;
 };

@@ -1,7 +1,9 @@
 #include "retrieval/decoderfactory.h"
 
+#include "corrections/kolmDecoder.h"
 #include "decoders/RTCM3Decoder.h"
 #include "retrieval/ruxgetthread.h"
+#include "upload/ruxrtnetdecoder.h"
 
 #include <algorithm>
 
@@ -14,9 +16,19 @@ std::unique_ptr<GPSDecoder> makeRtcm3Decoder(const t_decoderContext& context) {
     return decoder;
 }
 
+std::unique_ptr<GPSDecoder> makeRtnetDecoder(const t_decoderContext& /*context*/) {
+    return std::make_unique<ruxRtnetDecoder>();
+}
+
+std::unique_ptr<GPSDecoder> makeKolmDecoder(const t_decoderContext& context) {
+    return std::make_unique<kolmDecoder>(context.staID);
+}
+
 // The order decides a text with several keywords: RTCM 2, RTCM 3, ZEBO, ZERO, RTNET, KOLM2ASCII.
 const t_streamFormat kFormats[] = {
     {{"RTCM_3", "RTCM3", "RTCM 3"}, "Get data in RTCM 3.x format", makeRtcm3Decoder},
+    {{"RTNET"}, "Get data in RTNet format", makeRtnetDecoder},
+    {{"KOLM2ASCII"}, "Get data in KOLM2ASCII format", makeKolmDecoder},
 };
 
 } // namespace

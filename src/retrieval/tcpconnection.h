@@ -44,6 +44,8 @@ public:
     void discardInput();
 
     bool isConnected() const;
+    /// Whether the system has yet to take some of what was posted.
+    bool hasUnsentBytes() const { return _socket && _socket->bytesToWrite() > 0; }
     /// Why the connection is gone; empty while it stands.
     QByteArray errorText() const;
     QHostAddress peerAddress() const;

@@ -37,6 +37,12 @@ ruxEphUploadCaster::~ruxEphUploadCaster() {
     }
 }
 
+void ruxEphUploadCaster::requestStop() {
+    if (_connection) {
+        _connection->requestStop();
+    }
+}
+
 void ruxEphUploadCaster::ephBufferChanged() {
     if (_connection) {
         fillBuffer();

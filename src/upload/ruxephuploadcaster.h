@@ -17,6 +17,9 @@ public:
     /// Ends the upload within two seconds.
     ~ruxEphUploadCaster() override;
 
+    /// Lets the upload end while others do, ahead of its destruction.
+    void requestStop();
+
 signals:
     /// After each send, with the mountpoint.
     void newBytes(const QByteArray& staID, double nbyte);

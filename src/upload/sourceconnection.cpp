@@ -1,8 +1,7 @@
 #include "upload/sourceconnection.h"
 
 #include "app/version.h"
-
-#include <QNetworkProxy>
+#include "support/qtbytes.h"
 
 #include <algorithm>
 
@@ -11,7 +10,7 @@ namespace {
 constexpr std::chrono::seconds kConnectTimeout(5);
 constexpr std::chrono::seconds kReplyTimeout(30);
 constexpr std::chrono::seconds kStallTimeout(60);
-constexpr qint64 kMaxUnreadBytes = 4096;
+constexpr int kMaxReplyBytes = 4096;
 /// The wait between attempts doubles up to 2^4 s.
 constexpr int kMaxTrial = 4;
 
@@ -26,21 +25,18 @@ bool isAcceptance(const QByteArray& replyLine) {
 
 t_sourceConnection::t_sourceConnection(t_uploadTarget target, const t_stopSignal& stop,
                                        t_report report)
-    : _target(std::move(target)), _report(std::move(report)), _wait(stop),
-      _stallLimit(kStallTimeout) {
-    _socket.setProxy(QNetworkProxy::NoProxy);
-    _socket.setReadBufferSize(kMaxUnreadBytes);
-}
+    : _target(std::move(target)), _report(std::move(report)), _wait(stop), _socket(_wait),
+      _stallLimit(kStallTimeout) {}
 
 bool t_sourceConnection::open() {
-    if (isConnected()) {
+    if (_socket.isConnected()) {
         return true;
     }
-    _socket.abort();
+    _socket.close();
     if (!attemptIsDue()) {
         return false;
     }
-    if (!connectToHost()) {
+    if (!_socket.open({_target.host, _target.port}, t_deadline(kConnectTimeout))) {
         return fail("Broadcaster: Connect timeout");
     }
     if (!logIn()) {
@@ -48,11 +44,11 @@ bool t_sourceConnection::open() {
     }
     _report("Broadcaster: Connection opened");
     _trial = 0;
-    return isConnected();
+    return _socket.isConnected();
 }
 
 bool t_sourceConnection::isReadyForMore() {
-    const bool stalled = _socket.bytesToWrite() > 0;
+    const bool stalled = _socket.hasUnsentBytes();
     if (stalled && _stallLimit.expired()) {
         return fail(kBroken);
     }
@@ -60,17 +56,14 @@ bool t_sourceConnection::isReadyForMore() {
 }
 
 void t_sourceConnection::send(std::string_view bytes) {
-    _socket.write(bytes.data(), std::ssize(bytes));
-    _socket.flush();
+    _socket.post(toByteArray(bytes));
     _stallLimit = t_deadline(kStallTimeout);
 }
 
 void t_sourceConnection::idle(t_clock::t_duration duration) {
     _wait.until(t_deadline(duration), [this] {
         // With its buffer full, the socket would not notice that the peer has closed.
-        if (_socket.isOpen()) {
-            _socket.readAll();
-        }
+        _socket.discardInput();
         return false;
     });
 }
@@ -86,28 +79,24 @@ bool t_sourceConnection::attemptIsDue() {
     return true;
 }
 
-bool t_sourceConnection::connectToHost() {
-    _socket.connectToHost(_target.host, static_cast<quint16>(_target.port));
-    _wait.until(t_deadline(kConnectTimeout), [this] {
-        return isConnected() || _socket.state() == QAbstractSocket::UnconnectedState;
-    });
-    return isConnected();
-}
-
 bool t_sourceConnection::logIn() {
-    _socket.write("SOURCE " + _target.password.toLatin1() + " /" + _target.mountpoint.toLatin1() +
-                  "\r\nSource-Agent: NTRIP " RUX_NAME "/" RUX_VERSION "\r\n\r\n");
+    _socket.post("SOURCE " + _target.password.toLatin1() + " /" + _target.mountpoint.toLatin1() +
+                 "\r\nSource-Agent: NTRIP " RUX_NAME "/" RUX_VERSION "\r\n\r\n");
+    const t_deadline deadline(kReplyTimeout);
+    QByteArray reply;
     // Some broadcasters end their "OK" with no line feed.
-    _wait.until(t_deadline(kReplyTimeout), [this] {
-        const QByteArray reply = _socket.peek(kMaxUnreadBytes);
-        return !isConnected() || reply.contains('\n') || reply.contains("OK") ||
-               reply.size() == kMaxUnreadBytes;
-    });
-    return isAcceptance(_socket.readLine());
+    while (!reply.contains('\n') && !reply.contains("OK") && reply.size() < kMaxReplyBytes) {
+        const QByteArray more = _socket.read(deadline);
+        if (more.isEmpty()) {
+            break;
+        }
+        reply += more;
+    }
+    return isAcceptance(reply.split('\n').front());
 }
 
 bool t_sourceConnection::fail(const char* message) {
-    _socket.abort();
+    _socket.close();
     if (!_wait.stopRequested()) {
         _report(message);
     }

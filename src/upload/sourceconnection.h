@@ -1,8 +1,6 @@
 #pragma once
 
-#include "retrieval/eventwait.h"
-
-#include <QTcpSocket>
+#include "retrieval/tcpconnection.h"
 
 #include <functional>
 #include <optional>
@@ -34,16 +32,14 @@ public:
     void idle(t_clock::t_duration duration);
 
 private:
-    bool isConnected() const { return _socket.state() == QAbstractSocket::ConnectedState; }
     bool attemptIsDue();
-    bool connectToHost();
     bool logIn();
     bool fail(const char* message);
 
     const t_uploadTarget _target;
     const t_report _report;
     t_eventWait _wait;
-    QTcpSocket _socket;
+    t_tcpConnection _socket;
     int _trial = 0;
     std::optional<t_clock::t_duration> _lastAttempt;
     t_deadline _stallLimit;
