@@ -15,8 +15,10 @@
 namespace {
 
 void enableWidget(bool enable, QWidget* widget) {
-    static const QPalette paletteWhite(QColor(255, 255, 255));
-    static const QPalette paletteGray(QColor(230, 230, 230));
+    // Frames are drawn in a shade of the second colour, and would fade away if that were white.
+    constexpr QColor kGray(230, 230, 230);
+    static const QPalette paletteWhite(Qt::white, kGray);
+    static const QPalette paletteGray(kGray);
     widget->setEnabled(enable);
     widget->setPalette(enable ? paletteWhite : paletteGray);
 }

@@ -2,9 +2,8 @@
 
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
-#include "app/ruxutils.h"
-#include "gui/ruxfigure.h"
 #include "gui/ruxfigurelate.h"
+#include "gui/ruxfigureppp.h"
 #include "tests/gui/windowuser.h"
 #include "tests/support/apptest.h"
 #include "tests/support/fakeclock.h"
@@ -108,6 +107,22 @@ TEST_F(RunControlTest, RunEndsWithItsLastStream) {
     EXPECT_FALSE(user.action("Stop").isEnabled());
     EXPECT_EQ(user.log().count("Cannot find"), 1);
     EXPECT_TRUE(user.log().contains("Cannot find Broadcast Corrections directory"));
+}
+
+TEST_F(RunControlTest, PlotsARunningSolution) {
+    REQUIRE_TEST_DATA();
+    const t_fakeClock then("2009-12-18T23:10:10");
+    caster.setScript(
+        t_scriptedCaster::answer(kIcyOk + readFile(testData("streams/legacy_2009.rtcm3"))));
+    set("mountPoints", QStringList{caster.url("REAL") + " RTCM_3 36 138 no 1"});
+    set("pppSPP", "Realtime-SPP");
+    set("pppMount", "REAL");
+    set("pppPlotCoordinates", "2");
+    t_windowUser user;
+    user.click("Start");
+    auto* plot = user.window().findChild<ruxFigurePPP*>();
+    const QImage empty = plot->grab().toImage();
+    EXPECT_TRUE(waitUntil([&] { return plot->grab().toImage() != empty; }));
 }
 
 TEST_F(RunControlTest, WorkersThatFailSaySo) {

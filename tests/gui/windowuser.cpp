@@ -111,6 +111,8 @@ void t_windowUser::addFromCaster(int port, const QString& name, const QString& p
         type(fieldBeside(dialog, "Caster port"), QString::number(port));
         type(fieldBeside(dialog, "User"), name);
         type(fieldBeside(dialog, "Password"), password);
+        QFocusEvent leaving(QEvent::FocusOut); // masks the password again
+        QApplication::sendEvent(&fieldBeside(dialog, "Password"), &leaving);
         click(dialog, "Get table");
         choose(*dialog.findChild<QTableWidget*>());
         click(dialog, "Select");

@@ -31,6 +31,7 @@ t_pppInputPage::t_pppInputPage(t_settingsBinding& binding)
     addOutputRow();
     addPostProcessingRows();
     stretchColumns({1, 3, 5});
+    widenCaptions({2, 4});
     addGreyingRules();
 }
 

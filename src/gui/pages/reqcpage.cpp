@@ -46,9 +46,7 @@ t_reqcPage::t_reqcPage(t_settingsBinding& binding)
     addRow("Directory for plots");
     addLineEdit({.key = "reqcPlotDir", .help = "Specify the directory name for saving plots."});
     stretchColumns({1, 3});
-    for (const int captions : {2, 4}) {
-        grid().setColumnMinimumWidth(captions, letterWidths(this, 8));
-    }
+    widenCaptions({2});
 
     const auto editing = [&binding] { return binding.text("reqcAction") == "Edit/Concatenate"; };
     enableWhenSet({"reqcAction"}, {"reqcObsFile", "reqcNavFile", "reqcOutLogFile"});

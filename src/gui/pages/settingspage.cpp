@@ -18,7 +18,9 @@ namespace {
 constexpr int kSpareRow = 7;
 constexpr int kSpareColumn = 11;
 
-constexpr int kLabelColumnWidth = 14; // letters "w"
+// In letters "w".
+constexpr int kLabelColumnWidth = 14;
+constexpr int kCaptionColumnWidth = 9;
 
 } // namespace
 
@@ -59,7 +61,9 @@ void t_settingsPage::addSidePanel(QWidget* panel) {
 }
 
 void t_settingsPage::addLabel(const QString& text) {
-    place(new QLabel(text), 1, Qt::AlignRight);
+    auto* label = new QLabel(text);
+    label->setIndent(letterWidths(this)); // nearer to its own field than to the one before
+    place(label, 1, Qt::AlignRight);
 }
 
 void t_settingsPage::addCaption(const QString& text) {
@@ -127,6 +131,12 @@ void t_settingsPage::stretchColumns(std::initializer_list<int> columns) {
     _grid->setColumnStretch(kSpareColumn, 0);
     for (const int column : columns) {
         _grid->setColumnStretch(column, 1);
+    }
+}
+
+void t_settingsPage::widenCaptions(std::initializer_list<int> columns) {
+    for (const int column : columns) {
+        _grid->setColumnMinimumWidth(column, letterWidths(this, kCaptionColumnWidth));
     }
 }
 

@@ -58,6 +58,8 @@ protected:
 
     /// Shares the spare width among these columns; otherwise it stays free at the right.
     void stretchColumns(std::initializer_list<int> columns);
+    /// Keeps the captions in these columns clear of the fields that follow.
+    void widenCaptions(std::initializer_list<int> columns);
     /// Greys the dependent fields out while all of the controlling ones are empty.
     void enableWhenSet(const QStringList& controlling, const QStringList& dependent);
 

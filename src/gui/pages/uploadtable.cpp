@@ -10,9 +10,9 @@
 namespace {
 
 constexpr t_entryTable::t_column kColumns[] = {
-    {"Host", 13},    {" Port", 5}, {" Mount", 6},     {" Password", 8},
-    {" System", 11}, {" CoM", 4},  {" SP3 File", 15}, {" RNX File", 15},
-    {" PID", 4},     {" SID", 4},  {" IOD", 4},       {" bytes", 12},
+    {"Host", 13},    {" Port", 4}, {" Mount", 10},    {" Password", 7},
+    {" System", 11}, {" CoM", 4},  {" SP3 File", 10}, {" RNX File", 10},
+    {" PID", 3},     {" SID", 3},  {" IOD", 3},       {" bytes", 8},
 };
 enum e_column { kPassword = 3, kSystem = 4, kCentreOfMass = 5, kSp3File = 6, kBytes = 11 };
 
