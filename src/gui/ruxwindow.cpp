@@ -14,6 +14,7 @@
 #include "gui/pages/uploadpages.h"
 #include "gui/pages/uploadtable.h"
 #include "gui/resources.h"
+#include "gui/ruxbytescounter.h"
 #include "gui/ruxhlpdlg.h"
 #include "gui/ruxmap_svg.h"
 #include "gui/ruxtableitem.h"
@@ -23,6 +24,7 @@
 #include "retrieval/ruxgetthread.h"
 #include "support/numbertext.h"
 #include "support/qtbytes.h"
+#include "upload/ruxephuploadcaster.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -203,6 +205,8 @@ void ruxWindow::slotRealTimeStarting(t_realTimeRun& run) {
     _deleteStream->setEnabled(false);
     _uploadCorrections->table().numberUploads();
     connect(&run.caster(), &ruxCaster::mountPointsRead, this, &ruxWindow::slotMountPointsRead);
+    connect(&run.ephUpload(), &ruxEphUploadCaster::newBytes, &_uploadEphemeris->counter(),
+            &ruxBytesCounter::slotNewBytes);
 }
 
 void ruxWindow::slotMountPointsRead(const QList<ruxGetThread*>& threads) {

@@ -112,8 +112,10 @@ TEST_F(RunControlTest, RunEndsWithItsLastStream) {
 TEST_F(RunControlTest, PlotsARunningSolution) {
     REQUIRE_TEST_DATA();
     const t_fakeClock then("2009-12-18T23:10:10");
-    caster.setScript(
-        t_scriptedCaster::answer(kIcyOk + readFile(testData("streams/legacy_2009.rtcm3"))));
+    caster.setScript([](t_casterConnection& client) {
+        client.readRequest();
+        client.sendInPieces(kIcyOk + readFile(testData("streams/legacy_2009.rtcm3")), 300);
+    });
     set("mountPoints", QStringList{caster.url("REAL") + " RTCM_3 36 138 no 1"});
     set("pppSPP", "Realtime-SPP");
     set("pppMount", "REAL");
