@@ -7,6 +7,7 @@
 #include "app/ruxutils.h"
 #include "retrieval/decoderfactory.h"
 #include "retrieval/ruxnetquery.h"
+#include "retrieval/serialpassthrough.h"
 #include "retrieval/station.h"
 #include "support/numbertext.h"
 
@@ -66,15 +67,19 @@ void ruxGetThread::run() {
         reportFailure(_staID.toStdString() + " ruxGetThread exception: " + error.what());
     }
     _transport.reset();
+    _receiver.reset();
     if (!_replayFile) {
         emit getThreadFinished(_staID);
     }
 }
 
 void ruxGetThread::runLive() {
+    _receiver = t_serialPassThrough::makeFor(_staID, _stop);
     while (!_stop.requested()) {
         if (tryReconnect()) {
             readBlock();
+        } else if (!_stop.requested()) {
+            _station->interrupted();
         }
     }
 }
@@ -91,11 +96,8 @@ bool ruxGetThread::tryReconnect() {
     }
     _reconnectDelay = std::clamp(2 * _reconnectDelay, 1s, kMaxReconnectDelay);
 
-    const QByteArray gga = _mountPoint.nmea == "yes"
-                               ? ggaString(_mountPoint.latitude, _mountPoint.longitude, "100.0")
-                               : QByteArray();
     _transport = makeTransport(_mountPoint.ntripVersion, _stop);
-    _transport->startRequest(_mountPoint.url, gga);
+    _transport->startRequest(_mountPoint.url, positionForConnection());
     if (_transport->status() != ruxNetQuery::running) {
         return false;
     }
@@ -103,10 +105,22 @@ bool ruxGetThread::tryReconnect() {
     return true;
 }
 
+/// A GGA sentence, or none.
+QByteArray ruxGetThread::positionForConnection() {
+    if (_receiver && _receiver->relaysPosition()) {
+        return isNtripToken(_mountPoint.ntripVersion) ? _receiver->positionForConnection()
+                                                      : QByteArray();
+    }
+    return _mountPoint.nmea == "yes"
+               ? ggaString(_mountPoint.latitude, _mountPoint.longitude, "100.0")
+               : QByteArray();
+}
+
 void ruxGetThread::readBlock() {
     const QByteArray block = _transport->waitForReadyRead();
     if (block.isEmpty()) {
         if (!_stop.requested()) {
+            _station->interrupted();
             emit newMessage(_staID + ": Data timeout, reconnecting", true);
             _stop.sleep(kPauseAfterTimeout);
         }
@@ -117,7 +131,19 @@ void ruxGetThread::readBlock() {
     if (_recordRaw) {
         ruxApp::instance()->writeRawData(block, _staID, _mountPoint.format);
     }
+    if (_receiver) {
+        _receiver->write(block);
+    }
     _station->process(block);
+    relayPosition();
+}
+
+void ruxGetThread::relayPosition() {
+    if (_receiver && isNtripToken(_mountPoint.ntripVersion)) {
+        if (const QByteArray gga = _receiver->positionForRestart(); !gga.isEmpty()) {
+            _transport->sendNMEA(gga);
+        }
+    }
 }
 
 void ruxGetThread::runReplay() {

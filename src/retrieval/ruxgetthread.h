@@ -12,6 +12,7 @@
 
 class ruxNetQuery;
 class ruxRawFile;
+class t_serialPassThrough;
 class t_station;
 struct t_obs;
 
@@ -51,7 +52,9 @@ signals:
 private:
     void runLive();
     bool tryReconnect();
+    QByteArray positionForConnection();
     void readBlock();
+    void relayPosition();
     void runReplay();
     t_station* replayStation();
     std::unique_ptr<t_station> makeStation(const t_mountPoint& mountPoint);
@@ -60,8 +63,9 @@ private:
     QByteArray _staID; ///< in a replay, of the block read last
     t_stopSignal _stop;
 
-    std::unique_ptr<t_station> _station;     ///< null when the format is unknown
-    std::unique_ptr<ruxNetQuery> _transport; ///< lives in the stream's thread
+    std::unique_ptr<t_station> _station;            ///< null when the format is unknown
+    std::unique_ptr<ruxNetQuery> _transport;        ///< lives in the stream's thread
+    std::unique_ptr<t_serialPassThrough> _receiver; ///< likewise; null for all streams but one
     std::chrono::seconds _reconnectDelay{0};
     bool _recordRaw = false;
 

@@ -19,7 +19,12 @@ t_station::t_station(ruxGetThread& thread, const t_stopSignal& stop, const t_mou
                         mountPoint.nmea, mountPoint.ntripVersion, &stop);
     if (!replay) {
         _epochCheck.emplace(format.checkAge);
+        _monitor.emplace(_staID);
     }
+    QObject::connect(&_scan, &t_rtcmScan::newMessage, &_thread, &ruxGetThread::newMessage,
+                     Qt::DirectConnection);
+    QObject::connect(&_scan, &t_rtcmScan::newAntCrd, &_thread, &ruxGetThread::newAntCrd,
+                     Qt::DirectConnection);
     if (!_staID.isEmpty() && ruxSettings().text("pppMount").toUtf8() == _staID) {
         startPositioning();
     }
@@ -44,9 +49,16 @@ void t_station::connected() {
     _decoder->setRinexReconnectFlag(false);
 }
 
+void t_station::interrupted() {
+    if (_monitor) {
+        _monitor->checkReconnect();
+    }
+}
+
 void t_station::process(const QByteArray& block) {
     _decoder->clearResults();
-    _decoder->Decode(asText(block), _errorLines);
+    monitorBlock(_decoder->Decode(asText(block), _errorLines) == GPSDecoder::kDecoded);
+    _scan.scanRTCM(*_decoder);
 
     dropRejectedObservations();
     for (const t_obs& obs : _decoder->decodedObs) {
@@ -57,6 +69,15 @@ void t_station::process(const QByteArray& block) {
     }
     if (!_decoder->decodedObs.empty()) {
         emit _thread.newObs(_staID, _decoder->decodedObs);
+    }
+}
+
+void t_station::monitorBlock(bool decoded) {
+    if (_monitor) {
+        _monitor->checkOutage(decoded);
+        _monitor->checkObsLatency(_decoder->decodedObs);
+        _monitor->checkCorrLatency(_decoder->corrGPSEpochTime());
+        emit _thread.newLatency(_staID, _monitor->currentLatency());
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "retrieval/epochcheck.h"
+#include "retrieval/latencychecker.h"
 #include "retrieval/mountpoint.h"
+#include "retrieval/rtcmscan.h"
 
 #include <memory>
 #include <optional>
@@ -26,9 +28,12 @@ public:
     void process(const QByteArray& block);
     /// To be called when the stream has been connected.
     void connected();
+    /// To be called when connecting has failed or a read has brought nothing.
+    void interrupted();
 
 private:
     void startPositioning();
+    void monitorBlock(bool decoded);
     void dropRejectedObservations();
 
     ruxGetThread& _thread;
@@ -36,6 +41,8 @@ private:
     const QByteArray _formatText;
     std::unique_ptr<GPSDecoder> _decoder;
     std::vector<std::string> _errorLines;
-    std::optional<t_epochCheck> _epochCheck;  ///< a replay takes every epoch
+    std::optional<t_epochCheck> _epochCheck; ///< a replay takes every epoch
+    std::optional<latencyChecker> _monitor;  ///< none in a replay
+    t_rtcmScan _scan{_staID};
     std::unique_ptr<ruxPPPclient> _pppClient; ///< only for the station of "pppMount"
 };

@@ -75,7 +75,9 @@ void t_tcpConnection::discardInput() {
 }
 
 bool t_tcpConnection::isConnected() const {
-    return _socket && _socket->state() == QAbstractSocket::ConnectedState;
+    // When the peer ends TLS, Qt sets the error and waits for it to close the connection too.
+    return _socket && _socket->state() == QAbstractSocket::ConnectedState &&
+           _socket->error() != QAbstractSocket::RemoteHostClosedError;
 }
 
 QByteArray t_tcpConnection::errorText() const {

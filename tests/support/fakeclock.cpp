@@ -31,5 +31,8 @@ t_clock::t_duration t_fakeClock::monotonic() const {
 }
 
 t_clock::t_duration t_fakeClock::realWait(t_duration wanted) const {
+    if (_skipsWait.exchange(false)) {
+        _advancedMs += wanted.count();
+    }
     return std::min(wanted, t_duration(2));
 }

@@ -15,6 +15,8 @@ public:
     ~t_fakeClock() override;
 
     void advance(t_duration duration) { _advancedMs += duration.count(); }
+    /// Moves on to the end of the wait that a thread is in, or enters next, and no further.
+    void skipWait() { _skipsWait = true; }
 
     t_duration utc() const override { return _startUtc + monotonic(); }
     t_duration monotonic() const override;
@@ -24,5 +26,6 @@ private:
     const t_duration _startUtc;
     const int _speed;
     const std::chrono::steady_clock::time_point _realStart = std::chrono::steady_clock::now();
-    std::atomic<t_duration::rep> _advancedMs = 0;
+    mutable std::atomic<t_duration::rep> _advancedMs = 0;
+    mutable std::atomic<bool> _skipsWait = false;
 };

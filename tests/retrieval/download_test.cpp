@@ -1,0 +1,124 @@
+#include "app/ruxutils.h"
+#include "output/rnxobsheader.h"
+#include "output/skeleton.h"
+#include "retrieval/sourcetable.h"
+#include "tests/retrieval/peers.h"
+#include "tests/support/apptest.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/simulator.h"
+
+#include <QTimer>
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::Optional;
+using testing::StartsWith;
+
+namespace {
+
+const std::string kHttpOk = "HTTP/1.0 200 OK\r\n\r\n";
+
+std::string skeletonText(std::string_view marker) {
+    std::string text;
+    appendRnxLine(text, marker, "MARKER NAME");
+    appendRnxLine(text, "     2    C1    L1", "# / TYPES OF OBSERV");
+    return text;
+}
+
+std::string tableNaming(const QString& base) {
+    return "SOURCETABLE 200 OK\r\n\r\nNET;OTHER;;;;;none\r\nNET;EUR;;;;; " + base.toStdString() +
+           " ;x\r\nSTR;STAT0;;;;;;EUR\r\nENDSOURCETABLE\r\n";
+}
+
+class Download : public AppTest {
+protected:
+    std::optional<QStringList> table(const QString& version, const std::string& reply,
+                                     bool alwaysRead = true) {
+        caster.setScript(t_scriptedCaster::answerAndClose(reply));
+        return getFullTable(version, "127.0.0.1", caster.port(), alwaysRead, stop);
+    }
+
+    t_fakeClock clock{"2024-03-13T16:35:45"};
+    t_stopSignal stop;
+    t_scriptedCaster caster;
+};
+
+TEST_F(Download, OnlyACompleteSourceTableIsKept) {
+    const auto complete = Optional(ElementsAre("STR;A", "", "ENDSOURCETABLE"));
+    EXPECT_THAT(table("2", kChunkedOk + chunk("STR;A\r\n\nENDSOURCETABLE") + chunk("")), complete);
+    EXPECT_THAT(caster.received(), StartsWith("GET / HTTP/1.1\r\n"));
+
+    EXPECT_EQ(table("1", "HTTP/1.0 404 Not Found\r\n\r\nENDSOURCETABLE\r\n"), std::nullopt);
+    EXPECT_EQ(table("2", kChunkedOk + chunk("STR;B\r\n")), std::nullopt);
+    EXPECT_THAT(table("R", "SOURCETABLE 200 OK\r\n\r\nSTR;B\r\n"),
+                Optional(ElementsAre("SOURCETABLE 200 OK", "", "STR;B")));
+
+    EXPECT_THAT(table("1", "", false), complete);
+    EXPECT_EQ(caster.connections(), 4);
+}
+
+TEST_F(Download, AStopEndsIt) {
+    caster.setScript(t_scriptedCaster::answer("SOURCETABLE 200 OK\r\n\r\nSTR;"));
+    QTimer::singleShot(50ms, [&] { stop.request(); });
+    EXPECT_EQ(getFullTable("1", "127.0.0.1", caster.port(), true, stop), std::nullopt);
+}
+
+TEST_F(Download, ASkeletonIsFetchedOnceADayAndAnErrorPageChangesNothing) {
+    t_scriptedCaster web(t_scriptedCaster::answerAndClose(kHttpOk + skeletonText("FROM WEB")));
+    caster.setScript(t_scriptedCaster::answerAndClose(tableNaming("http:" + web.url("skl"))));
+    t_skeleton skeleton(QUrl(caster.url("STAT0", "me:secret")), "1", &stop);
+    t_rnxObsHeader header;
+
+    EXPECT_TRUE(skeleton.readSkeleton(dir.path("STAT.SKL"), header));
+    EXPECT_THAT(web.received(), StartsWith("GET /skl/stat.skl HTTP/1.0\r\n"));
+    EXPECT_EQ(countOf(web.received() + caster.received(), "Authorization"), 0);
+    EXPECT_FALSE(skeleton.readSkeleton({}, header));
+    EXPECT_EQ(caster.connections(), 1);
+
+    clock.advance(24h);
+    web.setScript(t_scriptedCaster::answerAndClose(kHttpOk + "<html>No such file</html>\n"));
+    EXPECT_FALSE(skeleton.readSkeleton({}, header));
+    EXPECT_EQ(web.connections(), 2);
+    EXPECT_EQ(header.markerName, "FROM WEB");
+    EXPECT_THAT(header.obsTypesV2, ElementsAre("C1", "L1"));
+
+    clock.advance(24h);
+    EXPECT_TRUE(skeleton.readSkeleton(dir.write("STAT.SKL", skeletonText("LOCAL")), header));
+    EXPECT_EQ(header.markerName, "LOCAL");
+    EXPECT_FALSE(t_skeleton(QUrl(caster.url("STAT0")), "N", &stop).readSkeleton({}, header));
+    EXPECT_EQ(caster.connections(), 2);
+}
+
+TEST_F(Download, ADownloadedAndALocalSkeletonReachTheRinexHeader) {
+    t_scriptedCaster web(t_scriptedCaster::answerAndClose(kHttpOk + skeletonText("FROM WEB")));
+    const std::string sourceTable = tableNaming("http:" + web.url("skl"));
+    const std::string stream = kIcyOk + t_simulator().stream(currentGPSTime(), 5);
+    caster.setScript([=](t_casterConnection& client) {
+        client.send(client.readRequest().starts_with("GET / ") ? sourceTable : stream);
+        client.close();
+    });
+    set("rnxPath", dir.path());
+    dir.write("HOME.SKL", skeletonText("LOCAL"));
+
+    const auto remote = startStream(caster.url("STAT0"), "RTCM_3 0 0 no 1");
+    const auto local = startStream(caster.url("HOME0"), "RTCM_3 0 0 no 1");
+    ASSERT_TRUE(waitUntil([&] { return countOf(messages(), "Data timeout") == 2; }));
+    for (const auto& [pattern, marker] : {std::pair{"STAT*O", "FROM WEB"}, {"HOME*O", "LOCAL"}}) {
+        for (const std::string& line : splitLines(skeletonText(marker))) {
+            EXPECT_THAT(dir.read(pattern), testing::HasSubstr(line));
+        }
+    }
+}
+
+TEST_F(Download, AnHttpsSkeletonUsesTlsAlsoForAVersion1Stream) {
+    t_scriptedCaster web(t_scriptedCaster::answerAndClose(kHttpOk + skeletonText("FROM WEB")));
+    const t_tlsFront tls(web.port());
+    set("sslCaCertPath", tls.certificateFolder());
+    caster.setScript(t_scriptedCaster::answerAndClose(tableNaming("https:" + tls.url("skl"))));
+
+    t_rnxObsHeader header;
+    EXPECT_TRUE(t_skeleton(QUrl(caster.url("STAT0")), "1", &stop).readSkeleton({}, header));
+    EXPECT_EQ(header.markerName, "FROM WEB");
+}
+
+} // namespace

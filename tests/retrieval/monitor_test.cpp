@@ -1,0 +1,162 @@
+#include "app/ruxutils.h"
+#include "decoders/observation.h"
+#include "retrieval/latencychecker.h"
+#include "tests/retrieval/peers.h"
+#include "tests/support/apptest.h"
+#include "tests/support/fakeclock.h"
+
+#include <QFile>
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+namespace {
+
+class Monitor : public AppTest {
+protected:
+    Monitor() {
+        const QString script =
+            dir.write("advise", "#!/bin/sh\necho \"$1|$2\" >>\"$(dirname \"$0\")/calls\"\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
+        set("adviseScript", script);
+        set("obsRate", "1 Hz");
+    }
+
+    /// A block each second.
+    void receive(std::chrono::seconds duration, bool decoded = true) {
+        for (auto t = 0s; t < duration; ++t) {
+            clock.advance(1s);
+            monitor->checkOutage(decoded);
+        }
+    }
+
+    /// No block, and a failed attempt after each pause.
+    void drop(std::chrono::seconds duration, std::chrono::seconds pause = 10s) {
+        for (auto t = 0s; t < duration; t += pause) {
+            monitor->checkReconnect();
+            clock.advance(pause);
+        }
+    }
+
+    std::vector<std::string> scriptCalls(int count) {
+        EXPECT_TRUE(waitUntil([&] { return countOf(dir.read("calls"), "\n") >= count; }));
+        return splitLines(dir.read("calls"));
+    }
+
+    t_fakeClock clock{"2024-03-13T12:00:18"}; // 12:00:00 UTC
+    std::optional<latencyChecker> monitor;
+};
+
+TEST_F(Monitor, AShortDropGivesNoNoteAndALongOneABeginAndAnEnd) {
+    monitor.emplace("STA");
+    receive(30min);
+    drop(30s);
+    receive(29min + 30s);
+    EXPECT_EQ(messages(), "");
+
+    drop(20min);
+    receive(5min + 1s);
+    EXPECT_EQ(messages(), "STA: Failure threshold exceeded, outage since 24-03-13 13:00:00\n");
+    receive(30min);
+    EXPECT_THAT(splitLines(messages()),
+                ElementsAre(testing::_,
+                            "STA: Recovery threshold exceeded, outage ended 24-03-13 13:20:01"));
+    EXPECT_THAT(
+        scriptCalls(2),
+        UnorderedElementsAre("STA|Begin_Outage 24-03-13 13:00:00",
+                             "STA|End_Outage 24-03-13 13:20:01 Begin was 24-03-13 13:00:00"));
+}
+
+TEST_F(Monitor, AnOutageIsSeenBetweenTwoAttemptsAndEndsOnlyWithSteadyData) {
+    set("obsRate", "");
+    monitor.emplace("STA");
+    drop(16min, 4min);
+    receive(4min);
+    drop(1min);
+    receive(6min);
+    EXPECT_THAT(splitLines(messages()),
+                ElementsAre("STA: Failure threshold exceeded, outage since 24-03-13 12:00:00",
+                            "STA: Recovery threshold exceeded, outage ended 24-03-13 12:21:01"));
+}
+
+TEST_F(Monitor, ThresholdsOfZeroReportEveryFailureButNoPauseBetweenBlocks) {
+    set("adviseFail", "0");
+    set("adviseReco", "0");
+    monitor.emplace("STA");
+    receive(1min);
+    EXPECT_EQ(messages(), "");
+    drop(10s);
+    receive(1min);
+    EXPECT_THAT(splitLines(messages()),
+                ElementsAre("STA: Failure threshold exceeded, outage since 24-03-13 12:01:00",
+                            "STA: Recovery threshold exceeded, outage ended 24-03-13 12:01:11"));
+}
+
+TEST_F(Monitor, WatchesAStreamThatCannotConnect) {
+    const auto thread =
+        startStream("//127.0.0.1:" + QString::number(freePort()) + "/STA", "RTCM_3 0 0 no 1");
+    EXPECT_TRUE(waitUntil([&] {
+        clock.advance(1min);
+        return countOf(messages(), "outage since 24-03-13 12:00:00") == 1;
+    }));
+}
+
+TEST_F(Monitor, OnlyUnbrokenGarbageIsACorruption) {
+    constexpr auto kSegment = 11s; // the first whole second after 10 s
+    monitor.emplace("STA");
+    for (int i = 0; i < 3; ++i) {
+        receive(60 * kSegment, false);
+        receive(60 * kSegment);
+    }
+    EXPECT_EQ(messages(), "");
+
+    receive(120 * kSegment, false);
+    receive(60 * kSegment);
+    EXPECT_THAT(
+        splitLines(messages()),
+        ElementsAre("STA: Failure threshold exceeded, corrupted since 24-03-13 13:06:00",
+                    "STA: Recovery threshold exceeded, corruption ended 24-03-13 13:28:41"));
+    EXPECT_THAT(
+        scriptCalls(2),
+        UnorderedElementsAre("STA|Begin_Corrupted 24-03-13 13:06:00",
+                             "STA|End_Corrupted 24-03-13 13:28:41 Begin was 24-03-13 13:06:00"));
+}
+
+TEST_F(Monitor, LogsTheLatenciesOfEachInterval) {
+    set("miscMount", "ALL");
+    set("perfIntr", " 10 sec");
+    monitor.emplace("STA");
+    clock.advance(2s);
+    for (int second = 0; second <= 30; ++second) {
+        t_obs obs;
+        currentGPSWeeks(obs.GPSWeek, obs.GPSWeeks);
+        const auto latency = second % 2 == 0 ? 456ms : 1000ms;
+        clock.advance(latency);
+        if (second != 25) {
+            monitor->checkObsLatency(std::vector{obs, obs});
+        }
+        clock.advance(1s - latency);
+    }
+    EXPECT_THAT(
+        splitLines(messages()),
+        ElementsAre("STA: Mean latency 0.72 sec, min 0.45, max 1, rms 0.27, 10 epochs",
+                    "STA: Mean latency 0.72 sec, min 0.45, max 1, rms 0.27, 10 epochs",
+                    "STA: Mean latency 0.69 sec, min 0.45, max 1, rms 0.27, 9 epochs, 1 gaps"));
+}
+
+TEST_F(Monitor, LatencyBridgesTheEndOfTheWeek) {
+    monitor.emplace("STA");
+    t_obs obs;
+    obs.GPSWeek = currentGPSTime().gpsw();
+    obs.GPSWeeks = 604799.5;
+    clock.advance(3 * 24h + 11h + 59min + 47s); // Sunday, 00:00:05
+
+    monitor->checkObsLatency({&obs, 1});
+    EXPECT_NEAR(monitor->currentLatency(), 5.5, 1e-6);
+    monitor->checkCorrLatency(604790);
+    monitor->checkCorrLatency(-1);
+    EXPECT_NEAR(monitor->currentLatency(), 15.0, 1e-6);
+}
+
+} // namespace

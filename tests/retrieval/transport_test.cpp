@@ -1,0 +1,254 @@
+// What each transport says and reports. streams_test.cpp has their data and their reconnecting.
+
+#include "retrieval/ruxnetquery.h"
+#include "retrieval/ruxsslconfig.h"
+#include "retrieval/serialline.h"
+#include "support/qtbytes.h"
+#include "tests/retrieval/peers.h"
+#include "tests/support/apptest.h"
+#include "tests/support/fakeclock.h"
+
+#include <QDir>
+#include <QSslCertificate>
+
+using namespace std::chrono_literals;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace {
+
+const std::string kAgent = "User-Agent: NTRIP RUX/2.7\r\n";
+const std::string kNtrip2 = "Ntrip-Version: Ntrip/2.0\r\n";
+const std::string kLogin = "Authorization: Basic bWU6cEAlNDE=\r\n"; // me:p@%41
+const QString kCredentials = "me:p%40%2541";
+const std::string kKeepAlive987("\x80\x60\0\0\0\0\0\0\0\0\x03\xDB", 12);
+
+class Transport : public AppTest {
+protected:
+    ruxNetQuery::queryStatus start(const QByteArray& token, const QString& url,
+                                   const QByteArray& gga = {}) {
+        transport = makeTransport(token, stop);
+        transport->startRequest(QUrl(url), gga);
+        return transport->status();
+    }
+
+    std::string read(std::size_t size) {
+        std::string data;
+        while (data.size() < size && transport->status() == ruxNetQuery::running) {
+            data += asText(transport->waitForReadyRead());
+        }
+        return data;
+    }
+
+    void useProxy(int port) {
+        set("proxyHost", "127.0.0.1");
+        set("proxyPort", port);
+    }
+
+    static QString urlOf(const t_udpPeer& peer) {
+        return "//" + kCredentials + "@127.0.0.1:" + QString::number(peer.port()) + "/M";
+    }
+
+    t_fakeClock clock{"2024-03-13T16:35:45"};
+    t_stopSignal stop;
+    std::unique_ptr<ruxNetQuery> transport;
+};
+
+TEST_F(Transport, Ntrip1SendsItsRequestAgainWithANewPosition) {
+    t_scriptedCaster caster;
+    ASSERT_EQ(start("1", caster.url("A B%0D%0A", kCredentials), "$GGA1"), ruxNetQuery::running);
+    const std::string head =
+        "GET /A%20B%0D%0A HTTP/1.0\r\n" + kAgent + "Host: 127.0.0.1\r\n" + kLogin + "\r\n";
+    transport->sendNMEA("$GGA2");
+
+    EXPECT_EQ(transport->status(), ruxNetQuery::running);
+    EXPECT_EQ(caster.received(0), head + "$GGA1\r\n");
+    EXPECT_EQ(caster.received(1), head + "$GGA2\r\n");
+    EXPECT_TRUE(waitUntil([&] { return caster.openConnections() == 1; }));
+}
+
+TEST_F(Transport, Ntrip2SendsItsRequestAndGivesTheDataBeforeAnOrderlyEnd) {
+    t_scriptedCaster caster(t_scriptedCaster::answerAndClose(kChunkedOk + chunk("ab") + chunk("")));
+    ASSERT_EQ(start("2", caster.url("M", kCredentials), "$GGA"), ruxNetQuery::running);
+
+    EXPECT_EQ(caster.received(), "GET /M HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kNtrip2 + kAgent +
+                                     kLogin + "Ntrip-GGA: $GGA\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(read(3), "ab");
+    EXPECT_EQ(transport->status(), ruxNetQuery::finished);
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(Transport, NtripWorksThroughAProxy) {
+    t_scriptedCaster proxy(t_scriptedCaster::answer("HTTP/1.0 200 OK\r\n\r\n" + kIcyOk + "one"));
+    useProxy(proxy.port());
+    const QString url = "//" + kCredentials + "@caster.example:2101/M";
+
+    start("1", url);
+    EXPECT_EQ(read(3), "one");
+    EXPECT_EQ(proxy.received(0), "GET http://caster.example:2101/M HTTP/1.0\r\n" + kAgent +
+                                     "Host: caster.example\r\n" + kLogin + "\r\n");
+
+    proxy.setScript(t_scriptedCaster::answer(kChunkedOk + chunk("two")));
+    start("2", url);
+    EXPECT_EQ(read(3), "two");
+    EXPECT_THAT(proxy.received(1), StartsWith("GET http://caster.example:2101/M HTTP/1.1\r\n"));
+
+    proxy.setScript(t_scriptedCaster::answerAndClose("HTTP/1.1 403 Forbidden\r\n\r\n"));
+    EXPECT_EQ(start("2s", url), ruxNetQuery::failed);
+    EXPECT_THAT(proxy.received(2), StartsWith("CONNECT caster.example:2101 "));
+    EXPECT_THAT(proxy.received(2), Not(HasSubstr(kLogin)));
+}
+
+TEST_F(Transport, ARefusalFailsAndIsReported) {
+    const struct {
+        const char* token;
+        std::string reply;
+        std::string message;
+    } cases[] = {
+        {"1", "HTTP/1.0 401 Unauthorized\r\n",
+         "Wrong caster response\nHTTP/1.0 401 Unauthorized\r\n"},
+        {"1", "", "Response timeout"},
+        {"2", "HTTP/1.1 401 Who Are You\r\n\r\n", "NetQueryV2: server replied: Who Are You"},
+        {"2", "", "NetQueryV2: server replied: "},
+        {"2", "HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\nSTR;",
+         "Wrong caster response\nHTTP/1.1 200 OK\nContent-Type: gnss/sourcetable\n"},
+        {"R", "RTSP/1.0 401 Unauthorized\r\n\r\n", "NetQuery, waiting for connect"},
+    };
+    for (const auto& [token, reply, message] : cases) {
+        t_scriptedCaster caster(t_scriptedCaster::answerAndClose(reply));
+        EXPECT_EQ(start(token, caster.url("M", kCredentials)), ruxNetQuery::failed) << reply;
+        EXPECT_THAT(messages(), EndsWith("M: " + message + '\n'));
+    }
+}
+
+TEST_F(Transport, APortThatCannotBeHadFails) {
+    const QString closed = "//127.0.0.1:" + QString::number(freePort()) + "/M";
+    for (const char* token : {"1", "2", "2s", "R", "N"}) {
+        EXPECT_EQ(start(token, closed), ruxNetQuery::failed) << token;
+    }
+    const t_udpPeer squatter;
+    EXPECT_EQ(start("UN", urlOf(squatter)), ruxNetQuery::failed);
+    EXPECT_EQ(start("S", "//8-none-1-off-9600/M"), ruxNetQuery::failed);
+    EXPECT_EQ(start("S", "//dev-none-ttyS9-8-none-1-off-9600/M"), ruxNetQuery::failed);
+    EXPECT_THAT(messages(), EndsWith("M: Cannot open serial port /dev/none/ttyS9\n"));
+}
+
+TEST_F(Transport, ABroadcasterThatNeverAnswersTimesOutOrGivesWayToAStop) {
+    t_scriptedCaster caster([](t_casterConnection& client) { client.stall(); });
+    const t_udpPeer udpCaster;
+    QTimer hurry;
+    hurry.callOnTimeout([this] { clock.advance(1s); });
+    hurry.start(1ms);
+    for (const QByteArray token : {"1", "2", "2s", "R", "U"}) {
+        const QString url = token == "U" ? urlOf(udpCaster) : caster.url("M");
+        EXPECT_EQ(start(token, url), ruxNetQuery::failed) << token.data();
+    }
+
+    hurry.stop();
+    const std::string before = messages();
+    for (const QByteArray token : {"1", "2", "2s", "R", "U", "N"}) {
+        t_stopSignal ownStop;
+        const auto waiting = makeTransport(token, ownStop);
+        QTimer::singleShot(20ms, [&] { ownStop.request(); });
+        waiting->startRequest(token == "U" ? urlOf(udpCaster) : caster.url("M"), {});
+        EXPECT_EQ(waiting->waitForReadyRead(), "");
+        EXPECT_EQ(waiting->status(), ruxNetQuery::finished) << token.data();
+    }
+    EXPECT_EQ(messages(), before);
+}
+
+TEST_F(Transport, HttpsTrustsOnlyKnownCertificates) {
+    t_scriptedCaster caster(t_scriptedCaster::answer(kChunkedOk + chunk("secret")));
+    const t_tlsFront tls(caster.port());
+
+    set("sslCaCertPath", dir.path());
+    EXPECT_EQ(start("2s", tls.url("M")), ruxNetQuery::failed);
+    EXPECT_THAT(messages(), StartsWith("SSL Error\nServer Certificate Issued by:\nTest Unit\n"
+                                       "Test Agency\nCannot be verified\n"));
+    EXPECT_EQ(caster.received(), "");
+
+    set("ignoreSslErrors", "2");
+    start("2s", tls.url("M"));
+    EXPECT_EQ(read(6), "secret");
+
+    set("ignoreSslErrors", "0");
+    set("sslCaCertPath", tls.certificateFolder());
+    start("2s", tls.url("M"));
+    EXPECT_EQ(read(6), "secret");
+    EXPECT_EQ(countOf(messages(), "SSL Error"), 2);
+    EXPECT_EQ(start("2s", tls.url("M").replace("localhost", "127.0.0.1")), ruxNetQuery::failed);
+
+    const QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
+    ASSERT_FALSE(roots.isEmpty());
+    EXPECT_TRUE(ruxSslConfig().caCertificates().mid(0, roots.size()) == roots);
+}
+
+TEST_F(Transport, RtspHoldsItsSessionAndIgnoresStrangers) {
+    t_udpPeer data;
+    t_scriptedCaster caster(rtspScript(data.port()));
+    ASSERT_EQ(start("R", caster.url("M", kCredentials), "$GGA"), ruxNetQuery::running);
+    EXPECT_EQ(data.receive(), kKeepAlive987);
+
+    t_udpPeer("127.0.0.2").sendTo(data.clientPort(), kRtpHeader + "forged");
+    data.send(kRtpHeader);
+    data.send(kRtpHeader + "real");
+    clock.advance(30s);
+    EXPECT_EQ(read(1), "real");
+    transport.reset();
+
+    const std::string target = " rtsp:" + caster.url("M").toStdString() + " RTSP/1.0\r\nCSeq: ";
+    const std::string session = "\r\nSession: 987\r\n\r\n";
+    ASSERT_TRUE(waitUntil([&] { return caster.openConnections() == 0; }));
+    EXPECT_EQ(caster.received(),
+              "SETUP" + target + "1\r\n" + kNtrip2 + "Ntrip-Component: Ntripclient\r\n" + kAgent +
+                  "Transport: RTP/GNSS;unicast;client_port=" + std::to_string(data.clientPort()) +
+                  "\r\n" + kLogin + "Ntrip-GGA: $GGA\r\n\r\nPLAY" + target + "2" + session +
+                  "GET_PARAMETER" + target + "3" + session + "GET_PARAMETER" + target + "4" +
+                  session + "TEARDOWN" + target + "5" + session);
+    EXPECT_EQ(messages(), "M: UDP connection established\n");
+}
+
+TEST_F(Transport, UdpHoldsItsSessionAndIgnoresStrangers) {
+    t_udpPeer caster;
+    const auto startAnswered = [&](const std::string& reply) {
+        std::string request;
+        std::jthread answer([&] {
+            request = caster.receive();
+            caster.send(kRtpHeader + reply);
+        });
+        start("U", urlOf(caster), "$GGA");
+        answer.join();
+        return request;
+    };
+
+    startAnswered("HTTP/1.1 401 Unauthorized\r\nSession: 1\r\n\r\n");
+    EXPECT_EQ(transport->status(), ruxNetQuery::failed);
+    EXPECT_THAT(messages(), StartsWith("M: Wrong caster response\nHTTP/1.1 401 Unauthorized\n"));
+
+    EXPECT_EQ(startAnswered("HTTP/1.1 200 OK\r\nSession: 987"),
+              "\x80\x61" + std::string(10, '\0') + "GET /M HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                  kNtrip2 + kAgent + "Ntrip-GGA: $GGA\r\n" + kLogin + "Connection: close\r\n\r\n");
+    t_udpPeer("127.0.0.2").sendTo(caster.clientPort(), kRtpHeader + "forged");
+    caster.send(kRtpHeader + "x");
+    clock.advance(15s);
+    EXPECT_EQ(read(1), "x");
+    EXPECT_EQ(caster.receive(), kKeepAlive987);
+
+    caster.send(kRtpHeader);
+    EXPECT_EQ(read(1), "");
+    EXPECT_EQ(transport->status(), ruxNetQuery::failed);
+}
+
+TEST_F(Transport, ASerialPortIsFoundInSpiteOfTheUrlsLowerCase) {
+    QDir(dir.path()).mkpath("serial/by-id");
+    const QString port = dir.write("serial/by-id/usb-ACME_Rx-if00", "");
+    const QString host = port.mid(1).toLower().replace('/', '-') + "-7-even-2-hardware-4800";
+
+    const t_serialLine line = serialLineOfHost(host).value_or(t_serialLine());
+    EXPECT_EQ(line.portName, port);
+    EXPECT_EQ(line.dataBits + line.parity + line.stopBits + line.flowControl + line.baudRate,
+              "7even2hardware4800");
+}
+
+} // namespace
