@@ -1,0 +1,134 @@
+#include "app/ruxapp.h"
+#include "corrections/RTCM3coDecoder.h"
+#include "corrections/corr.h"
+#include "corrections/kolmDecoder.h"
+#include "support/numbertext.h"
+#include "tests/support/apptest.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/loopback.h"
+#include "tests/support/sampleephemerides.h"
+#include "tests/support/ssrframes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class CorrectionStreams : public AppTest {
+protected:
+    CorrectionStreams() {
+        set("corrPath", dir.path());
+        set("corrTime", "0");
+        QObject::connect(&app(), &ruxApp::newCorrections, [this](const QList<QString>& lines) {
+            released.push_back(QStringList(lines).join('|').toStdString());
+        });
+    }
+
+    const ruxTime start = ruxTime("2020-06-25T10:37:00");
+    const int second = static_cast<int>(start.gpssec());
+    t_fakeClock clock = t_fakeClock("2020-06-25T10:37:00");
+    std::vector<std::string> released;
+    std::vector<std::string> errors;
+};
+
+TEST_F(CorrectionStreams, SsrLinesReachTheFilesOfTheirPeriodAndTheApplication) {
+    set("corrIntr", "15 min");
+    RTCM3coDecoder decoder("../SSR");
+    const std::string frame = ssrFrame(1062, second);
+    EXPECT_EQ(decoder.Decode(frame, errors), GPSDecoder::kDecoded);
+    EXPECT_EQ(decoder.corrGPSEpochTime(), second);
+    EXPECT_EQ(decoder.Decode(frame.substr(0, 9), errors), GPSDecoder::kNothingDecoded);
+    EXPECT_EQ(decoder.corrGPSEpochTime(), -1);
+    const std::string line = "1062 2 2111 383820.0 G05     0      0.250";
+    const std::string text = "! Orbits/Clocks: 1 GPS 0 Glonass\n" + line + '\n';
+    EXPECT_THAT(released, ElementsAre(HasSubstr("Glonass ../SSR"), line + " ../SSR"));
+
+    // Too old to be passed on, but filed.
+    clock.advance(601s);
+    decoder.Decode(frame.substr(9), errors);
+    EXPECT_EQ(released.size(), 2U);
+    EXPECT_THAT(messages(), HasSubstr("suspicious correction: ../SSR " + line));
+    EXPECT_EQ(readFile(dir.path(".._SSR177K45.20C")), text);
+
+    clock.advance(-601s);
+    decoder.Decode(frame, errors);
+    EXPECT_EQ(readFile(dir.path(".._SSR177K30.20C")), text + text);
+}
+
+TEST_F(CorrectionStreams, AFileThatCannotBeOpenedIsReportedOnceAndTheLinesGoOn) {
+    set("corrPath", dir.path("absent"));
+    RTCM3coDecoder decoder("SSR");
+    decoder.Decode(ssrFrame(1060, second) + ssrFrame(1060, second + 5), errors);
+    EXPECT_EQ(countOf(messages(), "absent/SSR1770.20C"), 1);
+    EXPECT_EQ(released.size(), 4U);
+}
+
+TEST_F(CorrectionStreams, KolmLinesAreReferredToTheEphemerisOfTheirIod) {
+    kolmDecoder decoder("KOLM");
+    const gpsephemeris previous = sampleGps(5, start - 3600.0, 11);
+    app().slotNewGPSEph(previous);
+    app().slotNewGPSEph(sampleGps(5, start + 3600.0, 12));
+
+    const t_satState sat = t_ephGPS(previous, start).position(start).value();
+    const Vector3 outward = sat.velocity.cross(sat.position.cross(sat.velocity)).normalized() * 2.0;
+    const Vector3 forward = sat.velocity.normalized() * 0.001;
+    const std::string text =
+        formatText("59025 38220 G05 11 %f %f %f %f %.8f %.8f %.8f", outward.x(), outward.y(),
+                   outward.z(), sat.clock * t_CST::c + 1.5, forward.x(), forward.y(), forward.z());
+    EXPECT_EQ(decoder.Decode(text + "\r\n" + text, errors), GPSDecoder::kDecoded);
+    EXPECT_EQ(decoder.Decode("\n", errors), GPSDecoder::kDecoded);
+
+    ASSERT_EQ(released.size(), 2U);
+    EXPECT_EQ(released[0], released[1]);
+    EXPECT_THAT(released[0], testing::StartsWith("1060 0 2111 383820.0 G05    11      1.500 "));
+    t_corr corr;
+    corr.readLine(released[0]);
+    EXPECT_LT((corr.rao - Vector3(-2.0, 0.0, 0.0)).norm(), 1e-9);
+    EXPECT_LT((corr.dotRao - Vector3(0.0, -0.001, 0.0)).norm(), 1e-9);
+    EXPECT_EQ(countOf(dir.read("KOLM1770.20C"), "1060 "), 2);
+}
+
+TEST_F(CorrectionStreams, KolmLinesThatMakeNoSenseAreNotPassedOn) {
+    kolmDecoder decoder("KOLM");
+    app().slotNewGPSEph(sampleGps(5, start, 11));
+    decoder.Decode("59025 38220 G05 12 1 1 1 1 0 0 0\n"   // no such IOD
+                   "59025 38220 G06 11 1 1 1 1 0 0 0\n"   // no ephemeris
+                   "59025 38220 G05 11 1 nan 1 1 0 0 0\n" // no number
+                   "59027 38220 G05 11 1 1 1 1 0 0 0\n"   // days away
+                   "59025 39000 G05 11 1 1 1 1 0 0 0\n",  // minutes away
+                   errors);
+    EXPECT_EQ(decoder.Decode(std::string(100000, '1') + "\n1 2 3\n", errors),
+              GPSDecoder::kNothingDecoded);
+    EXPECT_THAT(released, IsEmpty());
+    EXPECT_EQ(countOf(dir.read("KOLM*"), "\n"), 1);
+    EXPECT_EQ(countOf(messages(), "suspicious correction: KOLM"), 1);
+}
+
+TEST_F(CorrectionStreams, ASecondIsReleasedWhenALaterOneArrivesAndThenTakesNoMore) {
+    set("corrTime", "5");
+    app().slotNewCorrLine("a", "ONE", 100);
+    app().slotNewCorrLine("b", "TWO", 100);
+    app().slotNewCorrLine("c", "ONE", 104);
+    EXPECT_THAT(released, IsEmpty());
+    app().slotNewCorrLine("d", "ONE", 105);
+    app().slotNewCorrLine("late", "TWO", 100);
+    app().slotNewCorrLine("e", "ONE", 2000000000);
+    EXPECT_THAT(released, ElementsAre("b TWO|a ONE", "c ONE", "d ONE"));
+    EXPECT_EQ(messages(), "TWO: Correction for one sat neglected because overaged by  5 sec\n");
+}
+
+TEST_F(CorrectionStreams, ThePortServesTheLinesAndSaysWhenItCannot) {
+    const int port = freePort();
+    app().setPortCorr(port);
+    t_portClient client(port);
+    EXPECT_TRUE(waitUntil([&] {
+        app().slotNewCorrLine("line", "SSR", 100);
+        return client.received().starts_with("line SSR\n");
+    }));
+    app().setPortCorr(70000);
+    EXPECT_THAT(messages(), HasSubstr("ruxApp: Cannot listen on correction port"));
+}
+
+} // namespace

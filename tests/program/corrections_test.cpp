@@ -1,0 +1,184 @@
+// Correction streams come in, and orbits, clocks and ephemerides go out.
+
+#include "app/ruxutils.h"
+#include "corrections/ssrstream.h"
+#include "decoders/rtcm3ephemeris.h"
+#include "support/numbertext.h"
+#include "tests/support/apptest.h"
+#include "tests/support/esbccorrections.h"
+#include "tests/support/process.h"
+#include "tests/support/rtnettext.h"
+#include "tests/support/sampleephemerides.h"
+#include "tests/support/scriptedcaster.h"
+#include "tests/support/ssrframes.h"
+#include "tests/support/testdata.h"
+
+namespace {
+
+constexpr const char* kOrbitAndClockApart = "streams/ssr_orbit_and_clock_apart.rtcm3";
+
+/// The number of lines of orbits and of clocks, of GPS and of GLONASS.
+std::vector<int> lineCounts(const std::string& text) {
+    return {countOf(text, "\n1057 "), countOf(text, "\n1058 "), countOf(text, "\n1063 "),
+            countOf(text, "\n1064 ")};
+}
+
+/// What lineCounts() should find for the messages of a stream.
+std::vector<int> satelliteCounts(const std::string& stream) {
+    std::map<int, int> counts;
+    for (const t_ssrMessage& message : ssrMessagesOf(stream)) {
+        const auto& [header, sats] = std::get<ClockOrbit>(message);
+        counts[header.messageType.number()] += static_cast<int>(sats.size());
+    }
+    return {counts.at(1057), counts.at(1058), counts.at(1063), counts.at(1064)};
+}
+
+/// The frames of a stream, with the epoch of GPS and GLONASS messages set to `time`.
+std::string redated(const std::string& stream, const ruxTime& time) {
+    t_rtcm3Framer framer;
+    framer.append(asBytes(stream));
+    std::string frames;
+    while (const auto bytes = framer.next()) {
+        if (const auto message = GetClockOrbitBias(*bytes)) {
+            auto co = std::get<ClockOrbit>(*message);
+            co.header.epochTime = ssrEpochTime(co.header.messageType.system, time);
+            frames += MakeClockOrbit(co);
+        } else {
+            frames += makeRtcm3Frame(*bytes);
+        }
+    }
+    return frames;
+}
+
+QString streamEntry(const t_scriptedCaster& caster, const QString& name, const QString& format) {
+    return caster.url(name) + ' ' + format + " DEU 50.0 8.0 no 1";
+}
+
+TEST(SsrRecordings, OrbitsAndClocksSentApartAllReachTheFile) {
+    REQUIRE_TEST_DATA();
+    const t_tempDir dir;
+    const std::string stream = readFile(testData(kOrbitAndClockApart));
+    const QString raw =
+        dir.write("raw", rawFileOf(stream, "SSR", "RTCM_3", ruxTime("2018-08-10T22:37:58"), 78));
+    EXPECT_EQ(replay(dir, raw, {{"corrPath", dir.path()}}).status, 0);
+    EXPECT_EQ(lineCounts(dir.read("SSR2220.18C")), satelliteCounts(stream));
+}
+
+TEST(SsrRecordings, OrbitsAndClocksSentApartAllReachThePort) {
+    REQUIRE_TEST_DATA();
+    const t_tempDir dir;
+    const std::string stream = readFile(testData(kOrbitAndClockApart));
+    t_scriptedCaster caster;
+    const int port = freePort();
+    t_process rux(ruxProgram(),
+                  ruxArguments(dir, {{"mountPoints", streamEntry(caster, "SSR", "RTCM_3")},
+                                     {"corrPort", QString::number(port)},
+                                     {"corrTime", "0"}}));
+    t_portClient client(port);
+    // Until the program has accepted the client, lines pass it by.
+    ASSERT_TRUE(waitUntil([&] {
+        caster.send(redated(ssrFrame(1062, 0), currentGPSTime()));
+        return !client.received().empty();
+    }));
+    caster.send(redated(stream, currentGPSTime()));
+    const std::vector<int> expected = satelliteCounts(stream);
+    EXPECT_TRUE(waitUntil([&] { return lineCounts(client.received()) == expected; }));
+    EXPECT_EQ(rux.interrupt().status, 0);
+}
+
+TEST(SsrRecordings, AnIndependentEncodersMessagesGiveTheLinesTheyWereMadeFrom) {
+    REQUIRE_TEST_DATA();
+    const t_tempDir dir;
+    const QString raw = unpackedTestData("esbc/esbc_00-02.raw.gz", dir);
+    EXPECT_EQ(replay(dir, raw, {{"corrPath", dir.path()}, {"corrTime", "0"}}).status, 0);
+    expectEsbcCorrections(splitLines(dir.read("SSR1770.20C")), 0.001, dir);
+}
+
+/// A raw stream file with the blocks of its RTNet station cut to a size.
+std::string withRtnetBlocksOf(std::string_view file, std::size_t size) {
+    std::string result(kRawFileStart);
+    for (file.remove_prefix(kRawFileStart.size()); file.size() > 1;) {
+        const std::size_t headerEnd = file.find('\n', 1);
+        const std::vector<std::string_view> words = splitWords(file.substr(0, headerEnd));
+        const std::string_view data = file.substr(headerEnd + 1, parseInt(words.at(3)).value());
+        file.remove_prefix(headerEnd + 1 + data.size());
+        const std::size_t step = words[2] == "RTNET" ? size : data.size();
+        for (std::size_t i = 0; i < data.size(); i += step) {
+            result += rawBlock(ruxTime(words[0]), words[1], words[2], data.substr(i, step));
+        }
+    }
+    return result;
+}
+
+TEST(RtnetRecording, GivesOrbitAndClockFilesWithWhichAPeerFindsTheStation) {
+    REQUIRE_TEST_DATA();
+    const t_tempDir dir;
+    const auto products = [&dir](const QString& raw) {
+        const QString entry = ",,,,IGS08,0," + dir.path("o.sp3") + ',' + dir.path("c.clk");
+        writeFile(dir.path("rux.conf"), "uploadMountpointsOut=\"" + entry.toStdString() + "\"\n");
+        const t_keys keys = {{"uploadSamplSp3", "1"}, {"uploadSamplClkRnx", "30"}};
+        EXPECT_EQ(replay(dir, raw, keys).status, 0);
+        return dir.read("o.sp3") + dir.read("c.clk");
+    };
+    const QString raw = unpackedTestData("esbc/esbc_00-02_rtnet.raw.gz", dir);
+    const std::string text = products(raw);
+    EXPECT_EQ(countOf(text, "\n*  2020"), 121);
+    EXPECT_EQ(countOf(text, "\nAS G05"), 241);
+    EXPECT_TRUE(products(dir.write("cut", withRtnetBlocksOf(readFile(raw), 61))) == text);
+
+    const QString antex = unpackedTestData("esbc/igs14.atx.gz", dir);
+    const QString conf = dir.write(
+        "peer.conf", readFile(testData("esbc/rnx2rtkp.conf")) + "pos1-posmode=ppp-static\n" +
+                         ("file-satantfile=" + antex + "\nfile-rcvantfile=" + antex).toStdString());
+    const t_processResult peer =
+        runProcess("rnx2rtkp", {"-k", conf, "-te", "2020/06/25", "01:55:00",
+                                unpackedTestData("esbc/esbc_00-12.obs.gz", dir),
+                                unpackedTestData("esbc/esbc.nav.gz", dir), dir.path("o.sp3"),
+                                dir.path("c.clk")});
+    ASSERT_FALSE(peer.out.empty()) << peer.err;
+    const std::string last = splitLines(peer.out).back();
+    const std::vector<std::string_view> words = splitWords(last);
+    const auto [x, y, z] = parseDoubles<3>(std::span(words).subspan(2)).value();
+    EXPECT_LT(std::hypot(x - 3582104.769, y - 532590.179, z - 5232755.149), 0.10) << last;
+}
+
+TEST(LiveUpload, OrbitsAndEphemeridesReachTheirCasters) {
+    const t_tempDir dir;
+    const ruxTime now(currentGPSTime().gpsw(), std::floor(currentGPSTime().gpssec() / 16) * 16);
+    const std::string gpsFrame = encodeEphemeris(sampleGps(5, now, 11));
+    t_scriptedCaster ephemerides(
+        t_scriptedCaster::answer(kIcyOk + gpsFrame + encodeEphemeris(sampleGlonass(3, now))));
+    t_scriptedCaster engine;
+    t_scriptedCaster ssrCaster;
+    t_scriptedCaster ephCaster;
+    writeFile(dir.path("rux.conf"),
+              formatText("uploadMountpointsOut=\"127.0.0.1,%d,SSR,one,IGS08,0,,\"\n"
+                         "mountPoints=%s, %s\n",
+                         ssrCaster.port(), qPrintable(streamEntry(ephemerides, "EPH", "RTCM_3")),
+                         qPrintable(streamEntry(engine, "ENGINE", "RTNET"))));
+    t_process rux(ruxProgram(),
+                  ruxArguments(dir, {{"uploadEphHost", "127.0.0.1"},
+                                     {"uploadEphPort", QString::number(ephCaster.port())},
+                                     {"uploadEphMountpoint", "BRDC"},
+                                     {"uploadEphPassword", "two"}}));
+
+    const std::string epoch = sampleRtnetEpoch(t_ephGPS(sampleGps(5, now, 11), now), now);
+    ASSERT_TRUE(waitUntil([&] {
+        engine.send(epoch);
+        return messageNumbersOf(ssrCaster.uploaded()).size() >= 2 &&
+               messageNumbersOf(ephCaster.uploaded()).size() >= 2;
+    }));
+    EXPECT_EQ(rux.interrupt().status, 0);
+    EXPECT_THAT(ssrCaster.received(), testing::StartsWith("SOURCE one /SSR\r\n"));
+    EXPECT_THAT(ephCaster.received(), testing::StartsWith("SOURCE two /BRDC\r\n"));
+    EXPECT_EQ(messageNumbersOf(ssrCaster.uploaded()).front(), 1060);
+
+    const std::string time = now.timestr(0);
+    runProcess("convbin",
+               {"-r", "rtcm3", "-tr", now.datestr('/').c_str(), time.c_str(), "-v", "3.04", "-n",
+                dir.path("nav"), dir.write("eph.rtcm3", ephCaster.uploaded())});
+    EXPECT_THAT(dir.read("nav"), testing::HasSubstr("\nG05 " + now.datestr(' ')));
+    EXPECT_THAT(dir.read("nav"), testing::HasSubstr("\nR03 "));
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "app/ruxapp.h"
+#include "app/ruxrawfile.h"
+#include "app/ruxutils.h"
+#include "corrections/ssrstream.h"
+#include "decoders/RTCM3Decoder.h"
+#include "support/qtbytes.h"
+#include "tests/support/apptest.h"
+#include "tests/support/esbccorrections.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/rtnettext.h"
+#include "tests/support/sampleephemerides.h"
+#include "tests/support/scriptedcaster.h"
+#include "tests/support/ssrframes.h"
+#include "tests/support/testdata.h"
+#include "upload/ruxephuploadcaster.h"
+#include "upload/ruxrtnetdecoder.h"
+#include "upload/ruxuploadcaster.h"
+#include "upload/ssrconverter.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::StartsWith;
+
+class Upload : public AppTest {
+protected:
+    t_uploadTarget target() const { return {"127.0.0.1", caster.port(), "MOUNT", "secret"}; }
+
+    [[nodiscard]] bool logged(std::string_view text, int times = 1) const {
+        return waitUntil([&] { return countOf(messages(), text) >= times; });
+    }
+    [[nodiscard]] bool uploaded(std::string_view bytes, int connection = 0) const {
+        return waitUntil([&] { return countOf(caster.uploaded(connection), bytes) > 0; });
+    }
+
+    std::string rtnetEpoch(double second) const {
+        return sampleRtnetEpoch(t_ephGPS(gpsRecord, start), start + second);
+    }
+
+    const ruxTime start = ruxTime("2020-06-25T10:00:00");
+    const gpsephemeris gpsRecord = sampleGps(5, start, 11);
+    /// Slow enough for a login to beat its time limit on a busy machine.
+    t_fakeClock clock = t_fakeClock("2020-06-25T10:00:00", 10);
+    t_scriptedCaster caster;
+    std::vector<std::string> errors;
+};
+
+TEST_F(Upload, ASourceLogsInRepeatsItsBufferAndComesBackAfterARestart) {
+    ruxUploadCaster upload(target(), 0);
+    upload.setOutBuffer("data.");
+    upload.start();
+    ASSERT_TRUE(uploaded("data.data."));
+    EXPECT_THAT(caster.received(),
+                StartsWith("SOURCE secret /MOUNT\r\nSource-Agent: NTRIP RUX/2.7\r\n\r\ndata."));
+
+    caster.shutDown();
+    ASSERT_TRUE(logged("Broadcaster: Connect timeout"));
+    caster.restart();
+    EXPECT_TRUE(uploaded("data.", 1));
+    EXPECT_EQ(countOf(messages(), "Broadcaster: Connection opened"), 2);
+    EXPECT_EQ(countOf(messages(), "secret"), 0);
+}
+
+TEST_F(Upload, OnlyAnAcceptedSourceSends) {
+    const std::pair<const char*, bool> replies[] = {{"OK", true},
+                                                    {"ERROR - Bad Password\r\n", false},
+                                                    {"ERROR - mountpoint TOKYO taken\r\n", false},
+                                                    {"SOURCETABLE 200 OK\r\n", false},
+                                                    {"HTTP/1.1 401 Unauthorized\r\nOK\r\n", false}};
+    for (const auto& [reply, accepted] : replies) {
+        SCOPED_TRACE(reply);
+        const int numRefused = countOf(messages(), "broken");
+        const int connection = caster.connections();
+        caster.setScript(t_scriptedCaster::answer(reply));
+        ruxUploadCaster upload(target(), 0);
+        upload.setOutBuffer("data");
+        upload.start();
+        if (accepted) {
+            EXPECT_TRUE(uploaded("data", connection));
+        } else {
+            EXPECT_TRUE(logged("Broadcaster: Connection broken", numRefused + 1));
+            EXPECT_EQ(caster.uploaded(connection), "");
+        }
+    }
+}
+
+TEST_F(Upload, AnEssentialPartIsSentOnceBeforeTheBuffersThatReplaceIt) {
+    ruxUploadCaster upload(target(), 0);
+    upload.setOutBuffer("orbit1 clock1 ", "orbit1 ");
+    upload.setOutBuffer("orbit2 clock2 ", "orbit2 ");
+    upload.setOutBuffer("clock3 ");
+    upload.start();
+    ASSERT_TRUE(uploaded("clock3 clock3 "));
+    EXPECT_THAT(caster.uploaded(), StartsWith("orbit2 clock3 clock3 "));
+}
+
+TEST_F(Upload, NothingPilesUpForAStalledPeerWhichIsDroppedInTheEnd) {
+    caster.setScript([](t_casterConnection& client) {
+        client.readRequest();
+        client.send(kIcyOk);
+        client.stall();
+    });
+    ruxUploadCaster upload(target(), 0);
+    std::atomic<int> sends = 0;
+    QObject::connect(&upload, &ruxUploadCaster::newBytes, [&sends] { ++sends; });
+    upload.setOutBuffer(std::string(40 << 20, 'x'));
+    upload.start();
+    ASSERT_TRUE(waitUntil([&] { return sends > 0; }));
+    caster.setScript(t_scriptedCaster::answerAndClose(""));
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(1s);
+        return countOf(messages(), "Broadcaster: Connection broken") > 0;
+    }));
+    EXPECT_EQ(sends, 1);
+}
+
+TEST_F(Upload, EachRowOfTheTableUploadsAndWritesItsOwnProducts) {
+    set("trafo_dz", "100");
+    set("uploadMountpointsOut",
+        QStringList{",,,,IGS08,0," + dir.path("a.sp3") + ',' + dir.path("a.clk"), "too,short",
+                    QString("127.0.0.1,%1,MOUNT,secret,Custom,0,,,258,2,3,,").arg(caster.port())});
+    int countedRow = -1;
+    QObject::connect(&app(), &ruxApp::newUploadBytes,
+                     [&countedRow](int row, double nbyte) { countedRow = nbyte > 0 ? row : -1; });
+    {
+        ruxRtnetDecoder decoder;
+        app().slotNewGPSEph(gpsRecord);
+        decoder.Decode(rtnetEpoch(0) + rtnetEpoch(60) + "* 2020", errors);
+        ASSERT_TRUE(waitUntil([&] { return countedRow == 1 && !caster.uploaded().empty(); }));
+    }
+    const auto [header, sats] = std::get<ClockOrbit>(ssrMessagesOf(caster.uploaded()).at(0));
+    EXPECT_EQ(header.epochTime, start.gpssec() + 60);
+    EXPECT_EQ(header.providerID, 258);
+    const ClockOrbit::t_satellite& sat = sats.at(0);
+    EXPECT_NEAR(std::hypot(sat.deltaRadial, sat.deltaAlongTrack, sat.deltaCrossTrack), 100, 0.01);
+    EXPECT_EQ(countOf(dir.read("a.sp3"), "\n*  2020"), 2);
+    EXPECT_EQ(countOf(dir.read("a.clk"), "AS G05"), 2);
+}
+
+TEST_F(Upload, TwoSourcesOfOrbitsDoNotWriteIntoOneFileAtOnce) {
+    set("uploadMountpointsOut", ",,,,,,," + dir.path("a.clk"));
+    auto first = std::make_unique<ruxRtnetDecoder>();
+    ruxRtnetDecoder second;
+    app().slotNewGPSEph(gpsRecord);
+    first->Decode(rtnetEpoch(0), errors);
+    second.Decode(rtnetEpoch(0) + rtnetEpoch(10), errors);
+    first.reset();
+    second.Decode(rtnetEpoch(20), errors);
+    EXPECT_EQ(countOf(dir.read("a.clk"), "AS G05"), 2);
+    EXPECT_EQ(countOf(messages(), "a.clk is written by another upload"), 1);
+}
+
+TEST_F(Upload, EphemeridesGoOutInOrderAndGlonassOnlyWhileItIsFresh) {
+    set("uploadEphHost", "127.0.0.1");
+    set("uploadEphPort", caster.port());
+    set("uploadEphMountpoint", "EPH");
+    const ruxEphUploadCaster upload;
+    const glonassephemeris glonassRecord = sampleGlonass(3, start);
+    app().slotNewGlonassEph(glonassRecord);
+    app().slotNewGPSEph(gpsRecord);
+    const std::string gpsFrame = t_ephGPS(gpsRecord, start).RTCM3();
+    ASSERT_TRUE(uploaded(gpsFrame + t_ephGlo(glonassRecord, start).RTCM3()));
+
+    clock.advance(6h);
+    EXPECT_TRUE(uploaded(gpsFrame + gpsFrame));
+}
+
+class RtnetRecording : public AppTest {};
+
+TEST_F(RtnetRecording, GivesTheCorrectionsThatWereMadeFromTheSameProducts) {
+    REQUIRE_TEST_DATA();
+    ruxRawFile file(unpackedTestData("esbc/esbc_00-02_rtnet.raw.gz", dir).toUtf8(), "",
+                    ruxRawFile::inputFile);
+    const ruxEphUser ephemerides(true);
+    RTCM3Decoder ephemerisDecoder("EPH", true);
+    t_rtnetReader reader;
+    t_ssrConverter converter({});
+    t_ssrStream ssr;
+    std::vector<std::string> lines;
+    for (QByteArray block; !(block = file.readChunk()).isEmpty();) {
+        if (std::vector<std::string> errors; file.staID() == "EPH") {
+            ephemerisDecoder.Decode(asText(block), errors);
+            continue;
+        }
+        for (const t_rtnetEpoch& epoch : reader.read(asText(block))) {
+            const auto result = converter.convert(epoch, ephemerides.ephStore(), currentGPSTime());
+            for (const t_corrEpoch& set : ssr.decode(asBytes(result.messages), epoch.time)) {
+                lines.insert(lines.end(), set.lines.begin(), set.lines.end());
+            }
+        }
+    }
+    expectEsbcCorrections(lines, 0.002, dir);
+}
+
+} // namespace
