@@ -1,0 +1,192 @@
+// Real streams, replayed to RINEX and compared with what RTKLIB makes of the same bytes.
+
+#include "output/rnxobsfile.h"
+#include "support/numbertext.h"
+#include "tests/support/process.h"
+#include "tests/support/testdata.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+struct t_recording {
+    const char* file;
+    const char* start;
+    int seconds;
+    std::size_t epochs;
+    std::size_t firstWholeFrame = 0; ///< convbin may lose epochs of a file that starts inside one
+    double tolerance = 0.0011;       ///< both files are rounded to 0.001
+    char withoutReference = ' ';     ///< a system that convbin gets wrong
+
+    bool isRtcm2() const { return std::string_view(file).ends_with("rtcm2"); }
+    std::string bytes() const { return readFile(testData(QString("streams/") + file)); }
+};
+
+const t_recording kLegacy = {"legacy_2009.rtcm3", "2009-12-18T23:07:00", 186, 186};
+const t_recording kMsm4 = {"msm4_2018_week_change.rtcm3", "2018-07-14T23:50:09", 1134, 1134};
+// Its epoch comes as legacy messages, MSM6 and MSM7.
+const t_recording kOneOfEach = {"one_of_each_2024.rtcm3", "2024-03-13T16:35:45", 1, 1};
+const t_recording kRtcm2 = {"rtcm2_2009.rtcm2", "2009-12-18T23:12:25", 186, 186};
+
+const t_recording kRecordings[] = {
+    kLegacy,
+    kMsm4,
+    kOneOfEach,
+    kRtcm2,
+    {"legacy_2011_starts_mid_frame.rtcm3", "2011-03-01T06:00:48", 166, 166, 55},
+    {"legacy_2017_glonass_next_day.rtcm3", "2017-07-28T21:43:11", 7, 7},
+    {.file = "msm7_2012_week_change.rtcm3",
+     .start = "2012-10-13T23:59:44",
+     .seconds = 257,
+     .epochs = 257,
+     .withoutReference = 'C'},
+    {"msm5_2019_5hz.rtcm3", "2019-01-15T08:43:56", 8, 38},
+    {"msm7_2024.rtcm3", "2024-08-18T21:14:25", 33, 33},
+};
+
+/// By the kind and band of their types, such as "L2".
+using t_values = std::multimap<std::string, double>;
+using t_epoch = std::map<t_prn, t_values>;
+using t_epochs = std::map<ruxTime, t_epoch>;
+
+void readEpochs(const QString& path, t_epochs& epochs) {
+    t_rnxObsFile file(path);
+    while (const t_rnxEpo* epoch = file.nextEpoch()) {
+        EXPECT_FALSE(epochs.contains(epoch->tt)) << epoch->tt.timestr();
+        for (const t_rnxSat& satellite : epoch->rnxSat) {
+            t_values& values = epochs[epoch->tt][satellite.prn];
+            for (int i = 0; i < std::ssize(satellite.obs); ++i) {
+                std::string type = file.header().obsType(satellite.prn.system, i).substr(0, 2);
+                std::ranges::replace(type, 'P', 'C');
+                if (satellite.obs[i].value != 0.0) {
+                    values.emplace(type, satellite.obs[i].value);
+                }
+            }
+        }
+    }
+}
+
+void expectAmong(const t_values& ours, const t_values& reference, const t_recording& recording) {
+    for (const auto& [type, value] : ours) {
+        const double modulus = recording.isRtcm2() && type[0] == 'L' ? 0x1p23 : INFINITY;
+        double difference = INFINITY;
+        for (auto [other, end] = reference.equal_range(type); other != end; ++other) {
+            difference =
+                std::min(difference, std::abs(std::remainder(value - other->second, modulus)));
+        }
+        EXPECT_LE(difference, recording.tolerance) << type;
+    }
+}
+
+class Recordings : public testing::Test {
+protected:
+    void SetUp() override { REQUIRE_TEST_DATA(); }
+
+    /// Replays into a folder, and reads the files of all days.
+    static t_epochs replayed(const t_recording& recording, int version, const t_tempDir& folder) {
+        const std::string raw =
+            rawFileOf(recording.bytes(), "TEST0", recording.isRtcm2() ? "RTCM_2" : "RTCM_3",
+                      ruxTime(recording.start), recording.seconds);
+        const t_keys keys = {{"rnxPath", folder.path()}, {"rnxV3", version == 3 ? "2" : "0"}};
+        EXPECT_EQ(replay(folder, folder.write("stream.raw", raw), keys).status, 0);
+        t_epochs epochs;
+        for (const QString& name : folder.names("TEST*O")) {
+            readEpochs(folder.path(name), epochs);
+        }
+        return epochs;
+    }
+
+    /// Also leaves the ephemerides in "peer.nav".
+    t_epochs converted(const t_recording& recording) const {
+        const QStringList start = QString(recording.start).replace('-', '/').split('T');
+        const QString input =
+            dir.write("stream", recording.bytes().substr(recording.firstWholeFrame));
+        runProcess("convbin", {"-r", recording.isRtcm2() ? "rtcm2" : "rtcm3", "-tr", start[0],
+                               start[1], "-v", "3.04", "-od", "-os", "-o", dir.path("peer.obs"),
+                               "-n", dir.path("peer.nav"), input});
+        t_epochs epochs;
+        readEpochs(dir.path("peer.obs"), epochs);
+        return epochs;
+    }
+
+    t_tempDir dir;
+};
+
+class EachRecording : public Recordings, public testing::WithParamInterface<t_recording> {};
+
+} // namespace
+
+TEST_P(EachRecording, GivesTheValuesOfConvbin) {
+    const t_recording& recording = GetParam();
+    t_epochs reference = converted(recording);
+    for (const int version : {2, 3}) {
+        const t_epochs epochs = replayed(recording, version, t_tempDir());
+        EXPECT_EQ(epochs.size(), recording.epochs);
+        for (const auto& [time, epoch] : epochs) {
+            for (const auto& [prn, values] : epoch) {
+                SCOPED_TRACE(formatText("version %d, ", version) + time.timestr() + ' ' +
+                             prn.toString());
+                if (prn.system != recording.withoutReference) {
+                    expectAmong(values, reference[time][prn], recording);
+                }
+                ASSERT_FALSE(HasFailure());
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EachRecording, testing::ValuesIn(kRecordings), [](const auto& each) {
+    return std::string(splitFields(each.param.file, '.').front());
+});
+
+TEST_F(Recordings, BothVersionsGivePositions) {
+    for (const t_recording& recording : {kLegacy, kMsm4}) {
+        converted(recording);
+        for (const int version : {2, 3}) {
+            const t_tempDir folder;
+            replayed(recording, version, folder);
+            const std::string solutions =
+                runProcess("rnx2rtkp", {"-p", "0", folder.path("TEST*O"), dir.path("peer.nav")})
+                    .out;
+            EXPECT_GT(countOf(solutions, "\n") - countOf(solutions, "\n%"), recording.epochs / 2)
+                << recording.file << " in version " << version;
+        }
+    }
+}
+
+TEST_F(Recordings, HighSatelliteNumbersStayInTheirSystem) {
+    using namespace testing;
+    const t_epochs epochs = replayed(kOneOfEach, 3, dir);
+    ASSERT_EQ(epochs.size(), 1);
+    const auto holds = [](const char* prn) { return Contains(Key(*t_prn::fromString(prn))); };
+    EXPECT_THAT(epochs.begin()->second, AllOf(holds("E34"), holds("C35"), holds("C57"),
+                                              holds("S58"), Not(holds("J05")), Not(holds("C18"))));
+}
+
+TEST_F(Recordings, Rtcm2KeepsGlonassAndInventsNothing) {
+    const auto hasGlonass = [](const auto& epoch) {
+        return epoch.second.rbegin()->first.system == 'R';
+    };
+    EXPECT_GE(std::ranges::count_if(replayed(kRtcm2, 3, dir), hasGlonass), 185);
+    const t_recording corrections = {"rtcm2_2011_no_observations.rtcm2", "2011-04-05T00:27:21", 42,
+                                     0};
+    EXPECT_TRUE(replayed(corrections, 3, t_tempDir()).empty());
+}
+
+TEST_F(Recordings, SingleBytesGiveWhatOneBlockGives) {
+    const std::string bytes = kOneOfEach.bytes();
+    const ruxTime time(kOneOfEach.start);
+    std::string raw = std::string(kRawFileStart) + rawBlock(time, "ONCE0", "RTCM_3", bytes);
+    for (const char byte : bytes) {
+        raw += rawBlock(time, "BYTE0", "RTCM_3", {&byte, 1});
+    }
+    replay(dir, dir.write("stream.raw", raw), {{"rnxPath", dir.path()}, {"rnxV3", "2"}});
+    const auto bodyOf = [&](const char* pattern) {
+        const std::string file = dir.read(pattern);
+        return file.substr(file.find("END OF HEADER"));
+    };
+    EXPECT_EQ(bodyOf("ONCE*"), bodyOf("BYTE*"));
+}
