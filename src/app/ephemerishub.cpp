@@ -128,10 +128,7 @@ void t_ephemerisHub::checkEphemeris(const t_ephGPS& eph) const {
 void t_ephemerisHub::followInterval(const ruxTime& now) {
     const ruxSettings settings;
     if (!_options) {
-        _options = {settings.path("ephPath"), settings.isTicked("ephV3")};
-        if (!_options->directory.isEmpty() && !_options->directory.endsWith('/')) {
-            _options->directory += '/';
-        }
+        _options = {settings.directory("ephPath"), settings.isTicked("ephV3")};
     }
     if (_options->directory.isEmpty()) {
         return;

@@ -21,6 +21,11 @@ QString ruxSettings::path(const QString& key) const {
     return expanded;
 }
 
+QString ruxSettings::directory(const QString& key) const {
+    const QString folder = path(key);
+    return folder.isEmpty() || folder.endsWith('/') ? folder : folder + '/';
+}
+
 int ruxSettings::integer(const QString& key) const {
     return parseInt(text(key).toStdString()).value_or(0);
 }

@@ -20,6 +20,8 @@ public:
     QString text(const QString& key) const;
     /// The text with its environment variables expanded.
     QString path(const QString& key) const;
+    /// Likewise, with a "/" at its end unless it is empty: the start of the names of its files.
+    QString directory(const QString& key) const;
     /// What is no number reads as 0.
     int integer(const QString& key) const;
     double number(const QString& key) const;

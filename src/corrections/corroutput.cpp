@@ -15,8 +15,8 @@ constexpr double kMaxTimeOffsetSec = 600.0;
 } // namespace
 
 t_corrOutput::t_corrOutput(const QString& staID) : _staID(staID), _out(reportFailure) {
-    if (const QString folder = ruxSettings().path("corrPath"); !folder.isEmpty()) {
-        _fileNameSkl = folder + (folder.endsWith('/') ? "" : "/") + safeFileName(staID);
+    if (const QString folder = ruxSettings().directory("corrPath"); !folder.isEmpty()) {
+        _fileNameSkl = folder + safeFileName(staID);
     }
     connect(this, &t_corrOutput::newCorrLine, ruxApp::instance(), &ruxApp::slotNewCorrLine);
     connect(this, &t_corrOutput::newMessage, ruxApp::instance(), &ruxApp::slotMessage,

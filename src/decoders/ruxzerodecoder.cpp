@@ -5,12 +5,7 @@
 #include "app/ruxutils.h"
 
 ruxZeroDecoder::ruxZeroDecoder(const QString& staID)
-    : _baseName(ruxSettings().path("rnxPath")), _file(reportFailure) {
-    if (!_baseName.isEmpty() && !_baseName.endsWith('/')) {
-        _baseName += '/';
-    }
-    _baseName += safeFileName(staID);
-}
+    : _baseName(ruxSettings().directory("rnxPath") + safeFileName(staID)), _file(reportFailure) {}
 
 int ruxZeroDecoder::Decode(std::string_view block, std::vector<std::string>& errmsg) {
     errmsg.clear();

@@ -78,10 +78,7 @@ void ruxRinex::openFile(const ruxTime& firstEpoch, const QDateTime& nominalTime)
 
 /// Also sets the end of the file's period and the name of the local skeleton.
 QString ruxRinex::resolveFileName(const ruxSettings& settings, const QDateTime& nominalTime) {
-    QString directory = settings.path("rnxPath");
-    if (!directory.isEmpty() && !directory.endsWith('/')) {
-        directory += '/';
-    }
+    const QString directory = settings.directory("rnxPath");
     const QString staID = QString::fromUtf8(_staID);
     const QString name = staID.left(kStationNameLength);
     const bool ambiguous = settings.list("mountPoints").filter(name).size() > 1;
