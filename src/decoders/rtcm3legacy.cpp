@@ -173,7 +173,9 @@ void t_legacyConverter::addToEpoch(const t_legacyMessage& message, t_glonassChan
         }
         const double l1Range =
             satellite.l1Range * kRangeUnit + satellite.ambiguity * layout.ambiguityUnit;
-        for (int i = 0; i < message.numBands; ++i) {
+        // SBAS has no L2. Receivers fill those fields with zeros, which would read as values.
+        const int numBands = prn.system == 'S' ? 1 : message.numBands;
+        for (int i = 0; i < numBands; ++i) {
             const t_legacyMessage::t_band& band = satellite.bands[i];
             const t_carrier& carrier = rtcm3System(system)->signal(kSignalIdOfBand[i])->carrier;
             storeBand(*obs, band, layout.tracking[i][band.codeIndicator], l1Range,

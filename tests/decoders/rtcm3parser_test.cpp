@@ -136,6 +136,15 @@ TEST_F(Rtcm3Parser, InvalidFieldsGiveNoValue) {
     expectSame(parse(makeRtcm3Frame(out.bytes())), {sent}, 0.0005, "S");
 }
 
+TEST_F(Rtcm3Parser, SbasHasNoSecondFrequencyWhateverItsFieldsHold) {
+    t_obs sent = satellite('G');
+    sent.satSys = 'S';
+    sent.satNum = 43;
+    const t_obs decoded = parse(encodeLegacy({&sent, 1})).at(0);
+    EXPECT_EQ(decoded.prn(), sent.prn());
+    EXPECT_FALSE(decoded.hasGroup(e_bandGroup::l2P));
+}
+
 TEST_F(Rtcm3Parser, KeepsEverySatelliteOfEverySystemAndNoOther) {
     std::vector<t_obs> sent;
     std::vector<t_obs> expected;

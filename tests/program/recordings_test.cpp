@@ -1,5 +1,6 @@
 // Real streams, replayed to RINEX and compared with what RTKLIB makes of the same bytes.
 
+#include "decoders/rtcm3frame.h"
 #include "output/rnxobsfile.h"
 #include "support/numbertext.h"
 #include "tests/support/process.h"
@@ -12,22 +13,25 @@
 
 namespace {
 
+constexpr double kTolerance = 0.0011; // both files are rounded to 0.001
+
 struct t_recording {
     const char* file;
     const char* start;
     int seconds;
     std::size_t epochs;
-    std::size_t firstWholeFrame = 0; ///< convbin may lose epochs of a file that starts inside one
-    double tolerance = 0.0011;       ///< both files are rounded to 0.001
-    char withoutReference = ' ';     ///< a system that convbin gets wrong
+    bool beidouInGpsTime = false;
 
     bool isRtcm2() const { return std::string_view(file).ends_with("rtcm2"); }
     std::string bytes() const { return readFile(testData(QString("streams/") + file)); }
 };
 
+void PrintTo(const t_recording& recording, std::ostream* out) {
+    *out << recording.file;
+}
+
 const t_recording kLegacy = {"legacy_2009.rtcm3", "2009-12-18T23:07:00", 186, 186};
 const t_recording kMsm4 = {"msm4_2018_week_change.rtcm3", "2018-07-14T23:50:09", 1134, 1134};
-// Its epoch comes as legacy messages, MSM6 and MSM7.
 const t_recording kOneOfEach = {"one_of_each_2024.rtcm3", "2024-03-13T16:35:45", 1, 1};
 const t_recording kRtcm2 = {"rtcm2_2009.rtcm2", "2009-12-18T23:12:25", 186, 186};
 
@@ -36,13 +40,9 @@ const t_recording kRecordings[] = {
     kMsm4,
     kOneOfEach,
     kRtcm2,
-    {"legacy_2011_starts_mid_frame.rtcm3", "2011-03-01T06:00:48", 166, 166, 55},
+    {"legacy_2011_starts_mid_frame.rtcm3", "2011-03-01T06:00:48", 166, 166},
     {"legacy_2017_glonass_next_day.rtcm3", "2017-07-28T21:43:11", 7, 7},
-    {.file = "msm7_2012_week_change.rtcm3",
-     .start = "2012-10-13T23:59:44",
-     .seconds = 257,
-     .epochs = 257,
-     .withoutReference = 'C'},
+    {"msm7_2012_week_change.rtcm3", "2012-10-13T23:59:44", 257, 257, true},
     {"msm5_2019_5hz.rtcm3", "2019-01-15T08:43:56", 8, 38},
     {"msm7_2024.rtcm3", "2024-08-18T21:14:25", 33, 33},
 };
@@ -52,7 +52,36 @@ using t_values = std::multimap<std::string, double>;
 using t_epoch = std::map<t_prn, t_values>;
 using t_epochs = std::map<ruxTime, t_epoch>;
 
+std::string withBeidouTime(t_byteSpan message) {
+    t_bitReader in(message);
+    t_bitWriter out;
+    out.writeUnsigned(in.readUnsigned(24), 24);
+    out.writeUnsigned((in.readUnsigned(30) + 604800000 - 14000) % 604800000, 30);
+    while (in.bitsLeft() > 0) {
+        out.writeFlag(in.readFlag());
+    }
+    return makeRtcm3Frame(out.bytes());
+}
+
+/// convbin loses epochs of a file that starts inside a frame, or stamps BeiDou with GPS time.
+std::string fitForConvbin(const t_recording& recording) {
+    if (recording.isRtcm2()) {
+        return recording.bytes();
+    }
+    t_rtcm3Framer framer;
+    framer.append(asBytes(recording.bytes()));
+    std::string frames;
+    while (const std::optional<t_byteSpan> message = framer.next()) {
+        const bool restamp = recording.beidouInGpsTime && rtcm3MessageNumber(*message) == 1127;
+        frames += restamp ? withBeidouTime(*message) : makeRtcm3Frame(*message);
+    }
+    return frames;
+}
+
 void readEpochs(const QString& path, t_epochs& epochs) {
+    // Without an interval the reader refuses a file of a few epochs.
+    std::string text = readFile(path);
+    writeFile(path, text.insert(text.find('\n') + 1, formatText("%-60sINTERVAL\n", "     1.000")));
     t_rnxObsFile file(path);
     while (const t_rnxEpo* epoch = file.nextEpoch()) {
         EXPECT_FALSE(epochs.contains(epoch->tt)) << epoch->tt.timestr();
@@ -77,7 +106,13 @@ void expectAmong(const t_values& ours, const t_values& reference, const t_record
             difference =
                 std::min(difference, std::abs(std::remainder(value - other->second, modulus)));
         }
-        EXPECT_LE(difference, recording.tolerance) << type;
+        EXPECT_LE(difference, kTolerance) << type;
+    }
+}
+
+void expectEveryBand(const t_values& ours, const t_values& reference) {
+    for (const auto& [type, value] : reference) {
+        EXPECT_TRUE(ours.contains(type)) << type << " is missing";
     }
 }
 
@@ -102,8 +137,7 @@ protected:
     /// Also leaves the ephemerides in "peer.nav".
     t_epochs converted(const t_recording& recording) const {
         const QStringList start = QString(recording.start).replace('-', '/').split('T');
-        const QString input =
-            dir.write("stream", recording.bytes().substr(recording.firstWholeFrame));
+        const QString input = dir.write("stream", fitForConvbin(recording));
         runProcess("convbin", {"-r", recording.isRtcm2() ? "rtcm2" : "rtcm3", "-tr", start[0],
                                start[1], "-v", "3.04", "-od", "-os", "-o", dir.path("peer.obs"),
                                "-n", dir.path("peer.nav"), input});
@@ -126,11 +160,19 @@ TEST_P(EachRecording, GivesTheValuesOfConvbin) {
         const t_epochs epochs = replayed(recording, version, t_tempDir());
         EXPECT_EQ(epochs.size(), recording.epochs);
         for (const auto& [time, epoch] : epochs) {
+            // GLONASS is left out until its channels are known; convbin reads ahead for them.
+            const auto counts = [last = time == epochs.rbegin()->first](const auto& satellite) {
+                return last || satellite.first.system != 'R';
+            };
+            ASSERT_EQ(std::ranges::count_if(epoch, counts),
+                      std::ranges::count_if(reference[time], counts))
+                << time.timestr();
             for (const auto& [prn, values] : epoch) {
                 SCOPED_TRACE(formatText("version %d, ", version) + time.timestr() + ' ' +
                              prn.toString());
-                if (prn.system != recording.withoutReference) {
-                    expectAmong(values, reference[time][prn], recording);
+                expectAmong(values, reference[time][prn], recording);
+                if (version == 3) {
+                    expectEveryBand(values, reference[time][prn]);
                 }
                 ASSERT_FALSE(HasFailure());
             }

@@ -19,14 +19,16 @@ struct t_constellation {
     std::vector<int> signalIds;
 };
 
-const t_constellation kConstellations[] = {
-    {'G', {2, 5, 7, 9, 13, 15, 20, 24, 29, 32}, {2, 10, 16, 23}}, // 1C 2W 2L 5Q
-    {'R', {1, 3, 8, 10, 14, 17, 22, 24}, {2, 3, 8, 9}},           // 1C 1P 2C 2P
-    {'E', {1, 4, 11, 19, 24, 30, 33, 36}, {2, 8, 15, 19, 23}},    // 1C 6C 7Q 8Q 5Q
-    {'S', {23, 36}, {2, 23}},                                     // 1C 5Q
-    {'J', {2, 7}, {2, 16, 23}},                                   // 1C 2L 5Q
-    {'C', {6, 9, 11, 14, 21, 28, 34, 42, 45, 60}, {2, 8, 14}},    // 2I 6I 7I
-};
+std::vector<t_constellation> constellations() {
+    return {
+        {'G', {2, 5, 7, 9, 13, 15, 20, 24, 29, 32}, {2, 10, 16, 23}}, // 1C 2W 2L 5Q
+        {'R', {1, 3, 8, 10, 14, 17, 22, 24}, {2, 3, 8, 9}},           // 1C 1P 2C 2P
+        {'E', {1, 4, 11, 19, 24, 30, 33, 36}, {2, 8, 15, 19, 23}},    // 1C 6C 7Q 8Q 5Q
+        {'S', {23, 36}, {2, 23}},                                     // 1C 5Q
+        {'J', {2, 7}, {2, 16, 23}},                                   // 1C 2L 5Q
+        {'C', {6, 9, 11, 14, 21, 28, 34, 42, 45, 60}, {2, 8, 14}},    // 2I 6I 7I
+    };
+}
 
 bool isInLegacyMessages(char system, e_bandGroup group) {
     return (system == 'G' || system == 'R' || system == 'S') &&
@@ -51,7 +53,7 @@ void simulateSignal(t_obs& obs, const t_rtcm3Signal& signal, double angle, bool 
 
 std::vector<t_obs> t_simulator::observations(const ruxTime& time) const {
     std::vector<t_obs> records;
-    for (const auto& [system, satellites, signalIds] : kConstellations) {
+    for (const auto& [system, satellites, signalIds] : constellations()) {
         if (_station.systems.find(system) == std::string::npos) {
             continue;
         }
