@@ -4,8 +4,6 @@
 #include "tests/support/apptest.h"
 #include "tests/support/fakeclock.h"
 
-#include <QDir>
-
 namespace {
 
 /// The far end of a stream.
@@ -145,10 +143,9 @@ std::unique_ptr<t_source> makeSource(std::string_view token) {
 class Stream : public AppTest, public testing::WithParamInterface<const char*> {
 protected:
     Stream() {
-        QDir::setCurrent(dir.path()); // where the format ZERO writes
+        set("rnxPath", dir.path());
         set("ignoreSslErrors", "2");
     }
-    ~Stream() override { QDir::setCurrent(_folderBefore); }
 
     bool sendAndFindStored() {
         source->awaitClient();
@@ -169,7 +166,6 @@ protected:
     const std::unique_ptr<t_source> source = makeSource(GetParam());
 
 private:
-    const QString _folderBefore = QDir::currentPath();
     std::string _sent;
 };
 
