@@ -14,6 +14,7 @@ t_realTimeRun::t_realTimeRun() : _ephUpload(std::make_unique<ruxEphUploadCaster>
     _caster = std::make_unique<ruxCaster>(settings.text("outFile"), settings.integer("outPort"));
     app.setPort(settings.integer("outEphPort"));
     app.setPortCorr(settings.integer("corrPort"));
+    app.initCombination();
     app.slotMessage("========== Start " RUX_NAME " v" RUX_VERSION " =========", true);
 }
 
@@ -22,6 +23,7 @@ t_realTimeRun::~t_realTimeRun() {
     _caster.reset();
     // The streams' last ephemerides and corrections are still in the queue.
     QCoreApplication::sendPostedEvents(ruxApp::instance(), QEvent::MetaCall);
+    ruxApp::instance()->stopCombination();
 }
 
 void t_realTimeRun::replay(const QString& fileName) {

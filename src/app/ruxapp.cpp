@@ -11,6 +11,7 @@
 #include "ppp/ruxpppclient.h"
 #include "support/numbertext.h"
 #include "support/qtbytes.h"
+#include "upload/ruxcomb.h"
 
 #include <QDir>
 #include <QFileOpenEvent>
@@ -87,6 +88,7 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
 }
 
 ruxApp::~ruxApp() {
+    stopCombination();
     setReplayTime({});
 }
 
@@ -144,8 +146,23 @@ void ruxApp::setPortCorr(int port) {
     }
 }
 
+void ruxApp::initCombination() {
+    _comb = std::make_unique<ruxComb>();
+    if (_comb->nStreams() < 1) {
+        stopCombination();
+    }
+}
+
+void ruxApp::stopCombination() {
+    _comb.reset();
+}
+
 void ruxApp::slotNewCorrLine(const QString& line, const QString& staID, long coTime) {
-    if (const auto age = _corrs->add(line + ' ' + staID, coTime)) {
+    if (_comb) {
+        _comb->processCorrLine(staID, line);
+    }
+    // A line that is too late for the buffer may well have served the combination.
+    if (const auto age = _corrs->add(line + ' ' + staID, coTime); age && !_comb) {
         slotMessage(staID.toLatin1() + ": Correction for one sat neglected because overaged by  " +
                         QByteArray::number(qint64{*age}) + " sec",
                     true);

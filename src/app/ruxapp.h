@@ -13,6 +13,7 @@
 #include <string>
 
 class ruxPPPclient;
+class ruxComb;
 class ruxRawFile;
 class t_corrBuffer;
 class t_ephemerisHub;
@@ -57,6 +58,9 @@ public:
     void setPort(int port);
     /// Opens the port that serves the correction lines; 0 changes nothing.
     void setPortCorr(int port);
+    /// Starts to combine the correction streams that "combineStreams" names, if any.
+    void initCombination();
+    void stopCombination();
 
     // These may be called from any thread.
 
@@ -124,6 +128,7 @@ private:
 
     std::mutex _pppClientMutex;
     ruxPPPclient* _pppClient = nullptr;
+    std::unique_ptr<ruxComb> _comb;
 
     std::mutex _rawFileMutex;
     std::unique_ptr<ruxRawFile> _rawFile;

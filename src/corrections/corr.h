@@ -15,8 +15,6 @@
 #include <span>
 #include <string_view>
 
-class t_eph;
-
 /// The five words with which every correction line begins.
 struct t_corrHead {
     static constexpr std::size_t kNumWords = 5;
@@ -51,5 +49,4 @@ public:
     Vector3 rao = Vector3::Zero();       ///< radial, along-track, cross-track [m]
     Vector3 dotRao = Vector3::Zero();    ///< [m/s]
     Vector3 dotDotRao = Vector3::Zero(); ///< [m/s^2]
-    const t_eph* eph = nullptr;          ///< borrowed; only the combination sets and reads it
 };

@@ -24,6 +24,10 @@ std::optional<double> eccentricAnomaly(double meanAnomaly, double eccentricity) 
 
 } // namespace
 
+double relativisticClockTerm(const t_satState& state) {
+    return -2.0 * state.position.dot(state.velocity) / t_CST::c / t_CST::c;
+}
+
 std::optional<t_satState> keplerState(const t_keplerElements& k, double gm, double toe,
                                       double sinceToe, double sinceToc) {
     const double a = k.sqrtA * k.sqrtA;
@@ -63,8 +67,7 @@ std::optional<t_satState> keplerState(const t_keplerElements& k, double gm, doub
     t_satState state;
     state.position = r * radial;
     state.velocity = rRate * radial + r * uRate * along + planeRotation.cross(state.position);
-    const double relativity = -2.0 * state.position.dot(state.velocity) / t_CST::c / t_CST::c;
-    state.clock = k.af0 + (k.af1 + k.af2 * sinceToc) * sinceToc + relativity;
+    state.clock = k.af0 + (k.af1 + k.af2 * sinceToc) * sinceToc + relativisticClockTerm(state);
     // Position and velocity enter the clock, so this checks all three.
     return std::isfinite(state.clock) ? std::optional(state) : std::nullopt;
 }

@@ -2,6 +2,9 @@
 
 #include "corrections/ephemeris.h"
 
+/// The periodic effect of the orbit's eccentricity on a satellite's clock [s].
+double relativisticClockTerm(const t_satState& state);
+
 /// Position, velocity and clock from broadcast elements (IS-GPS-200, table 20-IV), or nothing when
 /// they are not finite.
 ///

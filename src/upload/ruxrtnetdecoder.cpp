@@ -18,6 +18,15 @@ ruxRtnetDecoder::~ruxRtnetDecoder() {
     }
 }
 
+void ruxRtnetDecoder::putEphemerides(const t_ephStore& store) {
+    for (const auto& caster : _casters) {
+        for (const auto& [prn, pair] : store) {
+            caster->putNewEph(pair.prev);
+            caster->putNewEph(pair.last);
+        }
+    }
+}
+
 int ruxRtnetDecoder::Decode(std::string_view block, std::vector<std::string>& errmsg) {
     errmsg.clear();
     for (const t_rtnetEpoch& epoch : _reader.read(block)) {

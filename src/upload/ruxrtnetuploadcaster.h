@@ -27,6 +27,7 @@ public:
     /// Starts the connection.
     ruxRtnetUploadCaster(const t_uploadEntry& entry, int tableRow);
 
+    void putNewEph(t_ephPtr eph) { _ephemerides.putNewEph(std::move(eph)); }
     void processEpoch(const t_rtnetEpoch& epoch);
     void requestStop() { _connection.requestStop(); }
 

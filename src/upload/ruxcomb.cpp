@@ -1,0 +1,83 @@
+#include "upload/ruxcomb.h"
+
+#include "app/ruxapp.h"
+#include "app/ruxsettings.h"
+#include "ppp/ruxantex.h"
+#include "support/qtbytes.h"
+#include "upload/cmboutput.h"
+#include "upload/ruxrtnetdecoder.h"
+
+#include <cstdio>
+
+namespace {
+
+t_cmbOptions readOptions() {
+    const ruxSettings settings;
+    t_cmbOptions options;
+    for (const QString& entry : settings.list("combineStreams")) {
+        // Mountpoint, name and weight. All centres count alike, whatever their weights.
+        if (const QStringList parts = entry.split(' '); parts.size() >= 3) {
+            options.centres.push_back({parts[0].toStdString(), parts[1].toStdString()});
+        }
+    }
+    options.singleEpoch = settings.text("cmbMethod") == "Single-Epoch";
+    options.useGlonass = settings.isTicked("pppGLONASS");
+    if (const int sampling = settings.integer("cmbSampl"); sampling >= 1) {
+        options.sampling = sampling;
+    }
+    if (const double maxResidual = settings.number("cmbMaxres"); maxResidual > 0.0) {
+        options.maxResidual = maxResidual;
+    }
+    return options;
+}
+
+} // namespace
+
+ruxComb::ruxComb()
+    : ruxEphUser(true),
+      _combiner(
+          readOptions(), _eph,
+          [this](const std::string& text) { emit newMessage(toByteArray(text), false); },
+          std::bind_front(&ruxComb::publish, this)) {
+    connect(this, &ruxComb::newMessage, ruxApp::instance(), &ruxApp::slotMessage,
+            Qt::DirectConnection);
+    if (const QString antex = ruxSettings().path("pppAntex"); nStreams() > 0 && !antex.isEmpty()) {
+        readAntex(antex);
+    }
+}
+
+ruxComb::~ruxComb() = default;
+
+void ruxComb::readAntex(const QString& fileName) {
+    _antex = std::make_unique<ruxAntex>();
+    if (_antex->readFile(fileName) != 0) {
+        emit newMessage(toByteArray(_antex->error()), true);
+        emit newMessage("wrong ANTEX file", true);
+        _antex.reset();
+    }
+}
+
+void ruxComb::processCorrLine(const QString& staID, const QString& line) {
+    const std::scoped_lock lock(_mutex);
+    _combiner.processCorrLine(staID.toStdString(), line.toStdString());
+}
+
+void ruxComb::publish(const ruxTime& time, const t_cmbResults& results) {
+    const t_cmbOutput output = dumpResults(time, results, _antex.get());
+    for (int i = 0; i < output.numAntennasNotFound; ++i) {
+        std::puts("antenna not found");
+    }
+
+    if (!_rtnetDecoder) {
+        _rtnetDecoder = std::make_unique<ruxRtnetDecoder>();
+        _rtnetDecoder->putEphemerides(_eph);
+    }
+    std::vector<std::string> errors;
+    _rtnetDecoder->Decode(output.rtnetText, errors);
+
+    QList<QString> lines;
+    for (const std::string& line : output.corrLines) {
+        lines.append(QString::fromStdString(line));
+    }
+    ruxApp::instance()->sendToPppClient(lines);
+}

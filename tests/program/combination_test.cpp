@@ -1,0 +1,63 @@
+// Two correction streams become one, which positions a station and is uploaded.
+
+#include "support/numbertext.h"
+#include "tests/support/madeupstation.h"
+#include "tests/support/process.h"
+#include "tests/support/rtcm3encoder.h"
+#include "tests/support/testdata.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int kDurationSec = 600;
+
+/// The ephemerides come only once, before the first combined epoch.
+std::string recordingOf(const t_madeUpStation& station) {
+    std::string raw(kRawFileStart);
+    raw += rawBlock(station.start(), "ROVER", "RTCM_3", station.stationFrames());
+    for (int second = 0; second < kDurationSec; second += 10) {
+        const ruxTime time = station.start() + second;
+        raw += rawBlock(time, "ONE", "RTCM_3", station.correctionFrames(time));
+        raw += rawBlock(time, "TWO", "RTCM_3", station.correctionFrames(time));
+        raw += rawBlock(time, "ROVER", "RTCM_3", encodeMsm(station.observations(time)));
+    }
+    return raw;
+}
+
+TEST(CombinationProgram, DrivesThePppClientAndTheUploads) {
+    const t_madeUpStation station;
+    for (const char* method : {"Filter", "Single-Epoch"}) {
+        SCOPED_TRACE(method);
+        const t_tempDir dir;
+        dir.write("rux.conf", "combineStreams=\"ONE A 1 \", \"TWO B 1 \", \"INCOMPLETE \"\n"
+                              "uploadMountpointsOut=\",,,,IGS08,0,," +
+                                  dir.path("combined.clk").toStdString() + "\"\n");
+        const t_processResult result = replay(dir, dir.write("raw", recordingOf(station)),
+                                              {{"cmbMethod", method},
+                                               {"logFile", dir.path("log")},
+                                               {"pppSPP", "Realtime-PPP"},
+                                               {"pppMount", "ROVER"},
+                                               {"pppCorrMount", "INTERNAL"},
+                                               {"pppUsePhase", "2"},
+                                               {"pppEstTropo", "2"},
+                                               {"pppGLONASS", "2"},
+                                               {"pppSigCrdP", "0"}});
+        ASSERT_EQ(result.status, 0) << result.err;
+
+        const std::string log = dir.read("log_*");
+        const int numEpochs = kDurationSec / 10 - 2; // the last two are still waiting
+        EXPECT_EQ(countOf(log, "Combination:"), numEpochs);
+        EXPECT_EQ(countOf(dir.read("combined*"), "\nAS "),
+                  numEpochs * std::ssize(station.ephemerides()));
+
+        ASSERT_GE(countOf(log, "  PPP "), numEpochs - 1);
+        const std::vector<std::string_view> words =
+            splitWords(columns(log, log.rfind("  PPP "), 200));
+        const Vector3 position(parseDouble(words.at(3)).value(), parseDouble(words.at(6)).value(),
+                               parseDouble(words.at(9)).value());
+        EXPECT_LT((position - t_madeUpStation::position()).norm(), 0.1);
+    }
+}
+
+} // namespace
