@@ -72,8 +72,8 @@ TEST_F(Receiver, IsFedByACasterThatIsSilentUntilItGetsAPosition) {
     });
     const auto thread = startStream(caster.url("STA"), "RTCM_3 50 8 yes 1");
     reportPosition(10);
+    ASSERT_TRUE(waitUntil([&] { return caster.uploaded(0) == gga(10) + "\r\n"; }));
     passBlock(caster);
-    EXPECT_EQ(caster.uploaded(0), gga(10) + "\r\n");
 
     for (int second = 11; second < 15; ++second) {
         clock.advance(12s);

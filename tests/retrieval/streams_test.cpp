@@ -28,7 +28,8 @@ public:
     QString url() const override { return _caster.url("STA"); }
     void awaitClient() override {
         ++_visits;
-        EXPECT_TRUE(waitUntil([this] { return _caster.connections() == _visits; }));
+        EXPECT_TRUE(waitUntil(
+            [this] { return _caster.connections() == _visits && _caster.openConnections() == 1; }));
     }
     void send(const std::string& bytes) override { _caster.send(bytes); }
     void restart() override { _caster.restart(); }

@@ -7,6 +7,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -69,6 +70,12 @@ bool t_casterConnection::receiveMore() {
     return true;
 }
 
+/// Asks the system, since this connection's thread may not yet have seen the client leave.
+bool t_casterConnection::isOpen() const {
+    pollfd hangUp = {_socket, POLLRDHUP, 0};
+    return !_closed && ::poll(&hangUp, 1, 0) == 0;
+}
+
 std::string t_casterConnection::received() const {
     const std::scoped_lock lock(_mutex);
     return _received;
@@ -114,7 +121,7 @@ void t_scriptedCaster::send(std::string_view bytes) {
     const bool sent = waitUntil([&] {
         bool any = false;
         for (const t_casterConnection* client : clients()) {
-            if (client->_scriptEnded && !client->_closed) {
+            if (client->_scriptEnded && client->isOpen()) {
                 client->send(bytes);
                 any = true;
             }

@@ -39,6 +39,7 @@ private:
     friend class t_scriptedCaster;
 
     bool receiveMore();
+    bool isOpen() const;
     std::string received() const;
 
     const int _socket;
