@@ -68,14 +68,17 @@ void t_dialog::arrange(QLayout* content, std::initializer_list<QPushButton*> but
     if (centred) {
         row->addStretch();
     }
+    QPushButton* previous = nullptr;
     for (QPushButton* button : buttons) {
         if (button == kStretch) {
             row->addStretch();
-        } else {
-            row->addWidget(button);
-            // The Tab key reaches the buttons last, whenever they were made.
-            setTabOrder(previousInFocusChain(), button);
+            continue;
         }
+        row->addWidget(button);
+        if (previous) {
+            setTabOrder(previous, button);
+        }
+        previous = button;
     }
     if (centred) {
         row->addStretch();

@@ -53,6 +53,7 @@ t_ruxMap::t_ruxMap(QWidget* parent) : t_dialog(parent, {}), _plot(new QwtPlot(th
                         "Print", [this] { slotPrint(); }, "<p>Prints the map of the streams.</p>"),
                     makeHelpButton()});
     setMinimumSize(800, 600);
+    resize(1100, 600); // a degree is then about as wide as it is high
 }
 
 void t_ruxMap::slotNewPoint(const QString& name, double latDeg, double lonDeg) {

@@ -95,6 +95,9 @@ void t_polarPlot::drawLabels(QPainter& painter) const {
     for (int az = 0; az < 360; az += kAzimuthStepDeg) {
         drawCentred(painter, pixelOf(az, outsideDeg), QString::number(az));
     }
+    // These stand among the dots.
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(QColor(255, 255, 255, 200));
     for (int zen = kZenithStepDeg; zen < kHorizonDeg; zen += kZenithStepDeg) {
         drawCentred(painter, pixelOf(0.0, zen) + QPointF(1.2 * w, w), QString::number(zen));
     }
