@@ -6,6 +6,8 @@
 #include <QBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kListHost[] = "rtcm-ntrip.org";
@@ -38,9 +40,10 @@ ruxCasterTableDlg::ruxCasterTableDlg(const QString& ntripVersion, const t_stopSi
 }
 
 void ruxCasterTableDlg::accept() {
-    const std::vector<QStringList> casters = _table->selectedRecords();
-    for (auto caster = casters.rbegin(); caster != casters.rend(); ++caster) {
-        emit newCaster(caster->at(0), caster->at(1));
+    std::vector<QStringList> casters = _table->selectedRecords();
+    std::ranges::reverse(casters);
+    for (const QStringList& cells : casters) {
+        emit newCaster(cells[0], cells[1]);
     }
     QDialog::accept();
 }
