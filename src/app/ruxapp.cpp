@@ -230,3 +230,14 @@ void reportFailure(const std::string& reason) {
     ruxApp::instance()->slotMessage(toByteArray(reason), true);
     ruxApp::instance()->noteFailure(reason);
 }
+
+#ifdef __SANITIZE_ADDRESS__
+// Qt's offscreen platform never frees its screen, which would fail every run without a display.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libqoffscreen.so";
+}
+
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
