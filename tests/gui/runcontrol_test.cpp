@@ -7,6 +7,7 @@
 #include "tests/gui/windowuser.h"
 #include "tests/support/apptest.h"
 #include "tests/support/fakeclock.h"
+#include "tests/support/process.h"
 #include "tests/support/scriptedcaster.h"
 #include "tests/support/simulator.h"
 #include "tests/support/testdata.h"
@@ -93,6 +94,14 @@ TEST_F(RunControlTest, UnsavedRunSurvivesTheRereadAndEndsWithTheWindow) {
     user.expectQuestion("Save Options?", "No");
     EXPECT_TRUE(user.window().close());
     EXPECT_TRUE(waitUntil([&] { return caster.openConnections() == 0; }));
+}
+
+TEST_F(RunControlTest, ProgramOpensTheWindowOnTheFileThatItIsGiven) {
+    set("mountPoints", QStringList{caster.url("SIM0") + " RTCM_3 50 10 no 1"});
+    set("autoStart", "2");
+    ASSERT_TRUE(ruxSettings().sync());
+    const t_process program(ruxProgram(), {dir.path("rux.conf")}, {"QT_QPA_PLATFORM=offscreen"});
+    EXPECT_TRUE(waitUntil([&] { return caster.received().starts_with("GET /SIM0 "); }));
 }
 
 TEST_F(RunControlTest, RunEndsWithItsLastStream) {

@@ -83,7 +83,7 @@ void plotPositions(ruxFigurePPP& plot) {
     std::mt19937 random(1);
     std::normal_distribution<double> noise(0.0, 0.006);
     const ruxTime start = currentGPSTime() - double(kSeconds);
-    std::array error = {0.42, -0.31, 0.12};
+    std::array error = {-0.42, -0.22, -0.18};
     for (int second = 0; second < kSeconds; ++second) {
         for (double& component : error) {
             component = 0.985 * component + noise(random);
@@ -95,9 +95,10 @@ void plotPositions(ruxFigurePPP& plot) {
 
 void configure() {
     const std::pair<const char*, QVariant> values[] = {
-        {"rnxPath", "rinex"},       {"rnxIntr", "15 min"},      {"rnxV3", 2},
-        {"pppSPP", "Realtime-SPP"}, {"pppMount", "LOND0"},      {"pppPlotCoordinates", 2},
-        {"pppRefCrdX", kMarker[0]}, {"pppRefCrdY", kMarker[1]}, {"pppRefCrdZ", kMarker[2]},
+        {"rnxPath", "rinex"},       {"rnxIntr", "15 min"},        {"rnxV3", 2},
+        {"pppSPP", "Realtime-PPP"}, {"pppCorrMount", "INTERNAL"}, {"pppMount", "LOND0"},
+        {"pppPlotCoordinates", 2},  {"pppRefCrdX", kMarker[0]},   {"pppRefCrdY", kMarker[1]},
+        {"pppRefCrdZ", kMarker[2]},
     };
     for (const auto& [key, value] : values) {
         ruxSettings().setValue(key, value);
