@@ -23,7 +23,7 @@ const t_stopSignal kNeverStopped;
 std::optional<QString> findField(const QStringList& table, const QString& type, const QString& name,
                                  int field) {
     for (const QString& line : table) {
-        if (!line.startsWith(type)) {
+        if (!line.startsWith(type) || !line.contains(name)) {
             continue;
         }
         if (const QStringList fields = line.split(';');
@@ -82,7 +82,7 @@ bool t_skeleton::readSkeleton(const QString& localFile, t_rnxObsHeader& header) 
 
 std::optional<QByteArray> t_skeleton::downloadSkeleton() const {
     const std::optional<QStringList> table =
-        getFullTable(_ntripVersion, _mountPoint.host(), _mountPoint.port(), true, _stop);
+        getRecentTable(_ntripVersion, _mountPoint.host(), _mountPoint.port(), _stop);
     const std::optional<QUrl> url =
         table ? skeletonUrl(*table, _mountPoint.path().mid(1)) : std::nullopt;
     return url ? download(_ntripVersion, *url, _stop) : std::nullopt;

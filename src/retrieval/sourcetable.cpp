@@ -8,35 +8,36 @@
 #include <QMap>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
 
-/// Keeps hundreds of streams from asking for their source table all at once. The wait for a turn
-/// is bounded, or one slow broadcaster would hold up the data of all others.
-class t_downloadTurn {
-public:
-    explicit t_downloadTurn(const t_stopSignal& stop) {
-        const t_deadline deadline(kMaxWait);
-        do {
-            _isMine = !_taken.exchange(true);
-        } while (!_isMine && !deadline.expired() && stop.sleep(kRetryInterval));
-    }
-    ~t_downloadTurn() {
-        if (_isMine) {
-            _taken = false;
-        }
-    }
-    t_downloadTurn(const t_downloadTurn&) = delete;
-    t_downloadTurn& operator=(const t_downloadTurn&) = delete;
+constexpr std::chrono::seconds kSharedTableLife(60);
+constexpr std::chrono::milliseconds kSharedTablePoll(50);
 
-private:
-    static constexpr std::chrono::seconds kMaxWait{20};
-    static constexpr std::chrono::milliseconds kRetryInterval{50};
-    static inline std::atomic<bool> _taken = false;
+/// One download of a source table, made by the first stream that asks, for all that ask with it.
+struct t_sharedTable {
+    std::atomic<bool> done = false;
+    // Set before `done`, and constant from then on.
+    std::optional<QStringList> lines;
+    std::optional<t_deadline> expiry;
 
-    bool _isMine = false;
+    bool isStale() const { return done && expiry->expired(); }
 };
+
+/// The broadcaster's current download, and whether the caller is the one to make it.
+std::pair<std::shared_ptr<t_sharedTable>, bool> joinDownload(const QString& broadcaster) {
+    static std::mutex mutex;
+    static std::map<QString, std::shared_ptr<t_sharedTable>> downloads;
+
+    const std::scoped_lock lock(mutex);
+    std::erase_if(downloads, [](const auto& entry) { return entry.second->isStale(); });
+    const auto [entry, isNew] =
+        downloads.try_emplace(broadcaster, std::make_shared<t_sharedTable>());
+    return {entry->second, isNew};
+}
 
 bool hasStatusOk(std::string_view reply) {
     t_replyHead head;
@@ -94,11 +95,28 @@ std::optional<QStringList> getFullTable(const QString& ntripVersion, const QStri
     if (const std::scoped_lock lock(mutex); !alwaysRead && allTables.contains(casterHost)) {
         return allTables[casterHost];
     }
-    const t_downloadTurn turn(stop);
     const auto lines = downloadSourceTable(ntripVersion, casterHost, casterPort, stop);
     if (lines && !lines->filter("ENDSOURCETABLE").isEmpty()) {
         const std::scoped_lock lock(mutex);
         allTables[casterHost] = *lines;
     }
     return lines;
+}
+
+std::optional<QStringList> getRecentTable(const QString& ntripVersion, const QString& casterHost,
+                                          int casterPort, const t_stopSignal& stop) {
+    const auto [table, isMine] =
+        joinDownload(ntripVersion + ' ' + casterHost + ' ' + QString::number(casterPort));
+    if (isMine) {
+        table->lines = downloadSourceTable(ntripVersion, casterHost, casterPort, stop);
+        // A download that was stopped says nothing about the broadcaster.
+        table->expiry.emplace(stop.requested() ? std::chrono::seconds(0) : kSharedTableLife);
+        table->done = true;
+    }
+    while (!table->done) {
+        if (!stop.sleep(kSharedTablePoll)) {
+            return std::nullopt;
+        }
+    }
+    return table->lines;
 }

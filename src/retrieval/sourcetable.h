@@ -21,7 +21,12 @@ std::optional<QStringList> downloadSourceTable(const QString& ntripVersion,
                                                const QString& casterHost, int casterPort,
                                                const t_stopSignal& stop);
 
-/// The same, but callers take turns, and each host's last complete table is kept. Unless
+/// The same, but each host's last complete table is kept. Unless
 /// `alwaysRead` is set, that table is given without asking the broadcaster.
 std::optional<QStringList> getFullTable(const QString& ntripVersion, const QString& casterHost,
                                         int casterPort, bool alwaysRead, const t_stopSignal& stop);
+
+/// The same, but all callers within a minute share one download. Hundreds of streams look for their
+/// skeletons at the same moment, and their data wait meanwhile.
+std::optional<QStringList> getRecentTable(const QString& ntripVersion, const QString& casterHost,
+                                          int casterPort, const t_stopSignal& stop);
