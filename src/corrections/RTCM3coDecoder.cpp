@@ -4,10 +4,10 @@
 
 int RTCM3coDecoder::Decode(std::string_view block, std::vector<std::string>& errmsg) {
     errmsg.clear();
-    _GPSweeks = -1;
+    _gpsSecond = -1;
     for (const t_corrEpoch& epoch : _stream.decode(asBytes(block), currentGPSTime())) {
         _output.printLines(epoch);
-        _GPSweeks = static_cast<int>(epoch.time.gpssec());
+        _gpsSecond = static_cast<int>(epoch.time.gpssec());
     }
-    return _GPSweeks < 0 ? kNothingDecoded : kDecoded;
+    return _gpsSecond < 0 ? kNothingDecoded : kDecoded;
 }

@@ -12,10 +12,10 @@ public:
 
     /// kDecoded when a set of messages ended in this block.
     int Decode(std::string_view block, std::vector<std::string>& errmsg) override;
-    int corrGPSEpochTime() const override { return _GPSweeks; }
+    int corrGPSEpochTime() const override { return _gpsSecond; }
 
 private:
     t_ssrStream _stream;
     t_corrOutput _output;
-    int _GPSweeks = -1;
+    int _gpsSecond = -1;
 };
