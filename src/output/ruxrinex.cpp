@@ -79,11 +79,10 @@ void ruxRinex::openFile(const ruxTime& firstEpoch, const QDateTime& nominalTime)
 /// Also sets the end of the file's period and the name of the local skeleton.
 QString ruxRinex::resolveFileName(const ruxSettings& settings, const QDateTime& nominalTime) {
     const QString directory = settings.directory("rnxPath");
-    const QString staID = QString::fromUtf8(_staID);
-    const QString name = staID.left(kStationNameLength);
+    const QString name = QString::fromUtf8(_staID).left(kStationNameLength);
     const bool ambiguous = settings.list("mountPoints").filter(name).size() > 1;
     const QString prefix = directory + safeFileName(name);
-    const QString suffix = ambiguous ? '_' + safeFileName(staID.mid(kStationNameLength)) : "";
+    const QString suffix = claimSuffix(prefix, ambiguous);
 
     const QString skeletonExtension = settings.text("rnxSkel");
     _sklName = skeletonExtension.isEmpty() ? "" : prefix + suffix + '.' + skeletonExtension;
@@ -93,6 +92,20 @@ QString ruxRinex::resolveFileName(const ruxSettings& settings, const QDateTime& 
     const QDate date = nominalTime.date();
     return prefix + QString::asprintf("%03d", date.dayOfYear()) + period.label + suffix +
            QString::asprintf(".%02dO", date.year() % 100);
+}
+
+/// The rest of the station id where the first characters are not enough, as among the stations of a
+/// replay; and a number too for the same id from several broadcasters.
+QString ruxRinex::claimSuffix(const QString& prefix, bool ambiguous) {
+    if (!ambiguous && _claim.take(prefix)) {
+        return "";
+    }
+    const QString rest = '_' + safeFileName(QString::fromUtf8(_staID).mid(kStationNameLength));
+    QString suffix = rest;
+    for (int number = 2; !_claim.take(prefix + suffix); ++number) {
+        suffix = rest + '_' + QString::number(number);
+    }
+    return suffix;
 }
 
 void ruxRinex::writeHeader(double version, const ruxTime& firstEpoch) {

@@ -4,6 +4,7 @@
 #include "output/epochsampler.h"
 #include "output/rnxepochbuilder.h"
 #include "output/skeleton.h"
+#include "support/nameclaim.h"
 #include "support/outputfile.h"
 
 #include <QByteArray>
@@ -36,6 +37,7 @@ private:
     void dumpEpoch();
     void openFile(const ruxTime& firstEpoch, const QDateTime& nominalTime);
     QString resolveFileName(const ruxSettings& settings, const QDateTime& nominalTime);
+    QString claimSuffix(const QString& prefix, bool ambiguous);
     void writeHeader(double version, const ruxTime& firstEpoch);
     bool adoptHeaderOfFile();
     void writeEndOfFile();
@@ -58,6 +60,7 @@ private:
     QString _sklName;       ///< the local skeleton file; empty for none
     t_rnxObsHeader _header; ///< what skeletons have given; each file's header starts from it
 
+    t_nameClaim _claim; ///< on the file names' prefix and suffix
     t_outputFile _out;
     double _version = 0.0;   ///< of the open file
     ruxTime _nextCloseEpoch; ///< unset, and so in the past, before the first file

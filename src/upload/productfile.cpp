@@ -6,14 +6,9 @@
 #include "output/ruxsp3.h"
 
 #include <algorithm>
-#include <mutex>
-#include <set>
 #include <utility>
 
 namespace {
-
-std::mutex takenNamesMutex;
-std::set<QString> takenNames;
 
 int samplingSec(t_productFile::e_format format, const ruxSettings& settings) {
     if (format == t_productFile::e_format::clockRinex) {
@@ -30,14 +25,6 @@ t_productFile::t_productFile(e_format format, const QString& sklFileName) : _for
                 settings.outputMode(), reportFailure};
 }
 
-t_productFile::~t_productFile() {
-    if (_writer) {
-        _writer.reset();
-        const std::scoped_lock lock(takenNamesMutex);
-        takenNames.erase(_options.sklFileName);
-    }
-}
-
 void t_productFile::write(const ruxTime& time, std::span<const t_productRecord> records) {
     if (_options.sklFileName.isEmpty() || records.empty()) {
         return;
@@ -51,11 +38,7 @@ void t_productFile::write(const ruxTime& time, std::span<const t_productRecord> 
 }
 
 void t_productFile::createWriter() {
-    std::unique_lock lock(takenNamesMutex);
-    const bool isFree = takenNames.insert(_options.sklFileName).second;
-    lock.unlock();
-
-    if (!isFree) {
+    if (!_claim.take(_options.sklFileName)) {
         // Should the other writer end, its file is continued.
         _options.mode = t_outputFile::e_mode::append;
         if (!std::exchange(_wasRefused, true)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/ruxoutf.h"
+#include "support/nameclaim.h"
 
 #include <memory>
 
@@ -14,7 +15,6 @@ public:
 
     /// With an empty name nothing is written.
     t_productFile(e_format format, const QString& sklFileName);
-    ~t_productFile();
 
     void write(const ruxTime& time, std::span<const t_productRecord> records);
 
@@ -24,5 +24,6 @@ private:
     const e_format _format;
     ruxoutf::t_options _options;
     bool _wasRefused = false;
+    t_nameClaim _claim;
     std::unique_ptr<ruxoutf> _writer;
 };

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <list>
+
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -157,6 +159,16 @@ TEST_F(RinexWriter, AppendsInTheLayoutThatTheFileHas) {
     writer.reset();
     EXPECT_EQ(dir.read("*.24O"), header + "> 2024 03 01 00 00  0.0000000  0  1\n"
                                           "G05 100000000.000    20000000.000  \n");
+}
+
+TEST_F(RinexWriter, NeverSharesAFileWithAnotherStream) {
+    std::list<ruxRinex> writers;
+    for (const char* staID : {"STAT0", "STAT1", "STAT1"}) {
+        ruxRinex& added = writers.emplace_back(staID, QUrl(), "", "", "no", "N");
+        added.putObs(obsAt(0), "RTCM_3");
+        added.putObs(obsAt(1), "RTCM_3");
+    }
+    EXPECT_THAT(dir.names("*O"), ElementsAre("STAT0610.24O", "STAT0610_1.24O", "STAT0610_1_2.24O"));
 }
 
 TEST_F(RinexWriter, SaysOnceThatAFileCannotBeWritten) {
