@@ -135,22 +135,28 @@ void ruxNetQueryV2::handleSslErrors(QSslSocket& socket, const QList<QSslError>& 
 
 /// The next bytes of the body. When there are none, the request has ended.
 QByteArray ruxNetQueryV2::readBody(const t_deadline& deadline) {
-    while (_unread.isEmpty() && status() == running) {
-        if (_body.isComplete()) {
-            stop();
-        } else if (_body.isBroken()) {
-            fail(aboutStream("Wrong caster response\nBroken chunked transfer coding"));
-        } else if (const QByteArray block = _connection.read(deadline); !block.isEmpty()) {
-            _unread = toByteArray(_body.feed(asText(block)));
-        } else if (_connection.isConnected()) {
-            fail(aboutStream("Read timeout"));
-        } else if (_body.endsWithConnection()) {
-            stop();
-        } else {
-            failWithReason(_head.reasonPhrase());
+    while (_unread.isEmpty()) {
+        const bool expectsMore = !_body.isComplete() && !_body.isBroken();
+        const QByteArray block = expectsMore ? _connection.read(deadline) : QByteArray();
+        if (block.isEmpty()) {
+            endBody();
+            break;
         }
+        _unread = toByteArray(_body.feed(asText(block)));
     }
     return std::exchange(_unread, {});
+}
+
+void ruxNetQueryV2::endBody() {
+    if (_body.isComplete() || (_body.endsWithConnection() && !_connection.isConnected())) {
+        stop();
+    } else if (_body.isBroken()) {
+        fail(aboutStream("Wrong caster response\nBroken chunked transfer coding"));
+    } else if (_connection.isConnected()) {
+        fail(aboutStream("Read timeout"));
+    } else {
+        failWithReason(_head.reasonPhrase());
+    }
 }
 
 void ruxNetQueryV2::failWithReason(std::string_view reason) {

@@ -29,6 +29,7 @@ private:
     bool connectWithTls(const std::optional<t_endpoint>& proxy, const t_deadline& deadline);
     void handleSslErrors(QSslSocket& socket, const QList<QSslError>& errors);
     QByteArray readBody(const t_deadline& deadline);
+    void endBody();
     void failWithReason(std::string_view reason);
 
     const bool _secure;

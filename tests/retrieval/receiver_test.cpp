@@ -76,14 +76,14 @@ TEST_F(Receiver, IsFedByACasterThatIsSilentUntilItGetsAPosition) {
     passBlock(caster);
 
     for (int second = 11; second < 15; ++second) {
-        clock.advance(12s);
         reportPosition(second);
+        clock.advance(12s);
         passBlock(caster);
     }
     EXPECT_EQ(caster.connections(), 1);
 
-    clock.advance(12s);
     reportPosition(15);
+    clock.advance(12s);
     passBlock(caster);
     ASSERT_TRUE(waitUntil([&] { return caster.uploaded(1) == gga(15) + "\r\n"; }));
     passBlock(caster);
