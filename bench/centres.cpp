@@ -27,8 +27,9 @@ std::string correctionFrame(const std::vector<t_ephPtr>& ephemerides, char syste
     for (const t_ephPtr& eph : ephemerides) {
         if (const t_prn prn = eph->prn(); prn.system == system) {
             const double noise = 0.01 * std::sin(centre * prn.number * time.gpssec());
-            message.sat.push_back(
-                {.ID = prn.number, .IOD = eph->IOD(), .deltaClockC0 = centre + std::sin(prn.number) + noise});
+            message.sat.push_back({.ID = prn.number,
+                                   .IOD = eph->IOD(),
+                                   .deltaClockC0 = centre + std::sin(prn.number) + noise});
         }
     }
     return MakeClockOrbit(message);

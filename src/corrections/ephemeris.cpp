@@ -53,23 +53,23 @@ constexpr double kE5aHealthWeight = 16.0;
 } // namespace
 
 void t_eph::validate(std::span<const double* const> fields) {
-    _ok = _prn.number >= 1 && _prn.number <= kMaxSatelliteNumber && _TOC.valid() &&
+    _ok = _prn.number >= 1 && _prn.number <= kMaxSatelliteNumber && _toc.valid() &&
           std::ranges::all_of(fields,
                               [](const double* field) { return !field || fitsNavField(*field); });
 }
 
 void t_ephKepler::setOrbit(const t_keplerElements& kepler, int week, int toe, int toc) {
     _kepler = kepler;
-    _TOE = toe;
-    _TOEweek = week;
+    _toe = toe;
+    _toeWeek = week;
     // The end of a week may lie between the two times.
-    _TOC = ruxTime(week, _TOE + std::remainder(toc - _TOE, kSecondsPerWeek));
+    _toc = ruxTime(week, _toe + std::remainder(toc - _toe, kSecondsPerWeek));
 }
 
 std::optional<t_satState> t_ephKepler::position(const ruxTime& time) const {
-    const double sinceToe = time - ruxTime(navInteger(_TOEweek), _TOE);
-    return keplerState(_kepler, type() == Galileo ? kGmGalileo : kGmGps, _TOE, sinceToe,
-                       time - _TOC);
+    const double sinceToe = time - ruxTime(navInteger(_toeWeek), _toe);
+    return keplerState(_kepler, type() == Galileo ? kGmGalileo : kGmGps, _toe, sinceToe,
+                       time - _toc);
 }
 
 template <typename Self, typename Field>
@@ -81,25 +81,25 @@ auto t_ephKepler::keplerFields(Self& self, Field* iod, const std::array<Field*, 
                     &k.af0, &k.af1,         &k.af2,
         iod,        &k.Crs, &k.deltaN,      &k.M0,
         &k.Cuc,     &k.e,   &k.Cus,         &k.sqrtA,
-        &self._TOE, &k.Cic, &k.OMEGA0,      &k.Cis,
+        &self._toe, &k.Cic, &k.OMEGA0,      &k.Cis,
         &k.i0,      &k.Crc, &k.omega,       &k.OMEGADOT,
-        &k.IDOT,    codes,  &self._TOEweek, flag,
+        &k.IDOT,    codes,  &self._toeWeek, flag,
         accuracy,   health, delay,          other,
-        &self._TOT, fit,
+        &self._transmissionTime, fit,
     });
     // clang-format on
 }
 
 template <typename Self>
 auto t_ephGPS::rinexFields(Self& self) {
-    return keplerFields(self, &self._IODE,
-                        {&self._L2Codes, &self._L2PFlag, &self._URA, &self._health, &self._TGD,
-                         &self._IODC, &self._fitInterval});
+    return keplerFields(self, &self._iode,
+                        {&self._l2Codes, &self._l2PFlag, &self._ura, &self._health, &self._tgd,
+                         &self._iodc, &self._fitInterval});
 }
 
 t_ephGPS::t_ephGPS(const gpsephemeris& record, const ruxTime& now)
-    : _IODE(record.IODE), _IODC(record.IODC), _URA(uraMetres(record.URAindex)),
-      _health(record.SVhealth), _TGD(record.TGD) {
+    : _iode(record.IODE), _iodc(record.IODC), _ura(uraMetres(record.URAindex)),
+      _health(record.SVhealth), _tgd(record.TGD) {
     _prn = {'G', record.satellite};
     _receptDateTime = now;
     setOrbit(record.kepler, record.GPSweek, record.TOE, record.TOC);
@@ -111,45 +111,45 @@ t_ephGPS::t_ephGPS(double rnxVersion, std::span<const std::string> lines) {
     // The fit interval, which comes last, is often left blank.
     if (const auto start = readNavRecord('G', rnxVersion, lines, fields, fields.size() - 1)) {
         _prn = start->prn;
-        _TOC = start->epoch;
+        _toc = start->epoch;
         validate(fields);
     }
 }
 
 std::string t_ephGPS::toString(double rnxVersion) const {
-    return navRecordText({_prn, _TOC}, rnxVersion, rinexFields(*this));
+    return navRecordText({_prn, _toc}, rnxVersion, rinexFields(*this));
 }
 
 int t_ephGPS::IOD() const {
-    return navInteger(_IODE);
+    return navInteger(_iode);
 }
 
 std::string t_ephGPS::RTCM3() const {
-    const int codes = navInteger(_L2Codes) & 3;
+    const int codes = navInteger(_l2Codes) & 3;
     return encodeEphemeris(gpsephemeris{
         .flags =
-            codes * gpsephemeris::kL2PCode | (_L2PFlag != 0.0 ? gpsephemeris::kL2PDataFlag : 0),
+            codes * gpsephemeris::kL2PCode | (_l2PFlag != 0.0 ? gpsephemeris::kL2PDataFlag : 0),
         .satellite = _prn.number,
         .IODE = IOD(),
-        .URAindex = uraIndex(_URA),
+        .URAindex = uraIndex(_ura),
         .SVhealth = navInteger(_health),
-        .GPSweek = navInteger(_TOEweek),
-        .IODC = navInteger(_IODC),
-        .TOC = static_cast<int>(_TOC.gpssec()),
-        .TOE = navInteger(_TOE),
+        .GPSweek = navInteger(_toeWeek),
+        .IODC = navInteger(_iodc),
+        .TOC = static_cast<int>(_toc.gpssec()),
+        .TOE = navInteger(_toe),
         .kepler = _kepler,
-        .TGD = _TGD,
+        .TGD = _tgd,
     });
 }
 
 auto t_ephGal::rinexFields() const {
-    return keplerFields(*this, &_IODnav,
-                        {&kGalileoFnavSource, nullptr, &_SISA, &_health, &_record.BGD_E1E5a,
+    return keplerFields(*this, &_iodNav,
+                        {&kGalileoFnavSource, nullptr, &_sisa, &_health, &_record.BGD_E1E5a,
                          &_record.BGD_E1E5b, nullptr});
 }
 
 t_ephGal::t_ephGal(const galileoephemeris& record, const ruxTime& now)
-    : _record(record), _IODnav(record.IODnav), _SISA(sisaMetres(record.SISA)),
+    : _record(record), _iodNav(record.IODnav), _sisa(sisaMetres(record.SISA)),
       _health(record.E5aHS * kE5aHealthWeight +
               (record.flags & galileoephemeris::kE5aDataInvalid) * kE5aValidityWeight) {
     _prn = {'E', record.satellite};
@@ -159,7 +159,7 @@ t_ephGal::t_ephGal(const galileoephemeris& record, const ruxTime& now)
 }
 
 std::string t_ephGal::toString(double rnxVersion) const {
-    return navRecordText({_prn, _TOC}, rnxVersion, rinexFields());
+    return navRecordText({_prn, _toc}, rnxVersion, rinexFields());
 }
 
 std::string t_ephGal::RTCM3() const {

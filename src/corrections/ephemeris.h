@@ -38,13 +38,13 @@ public:
 
     t_prn prn() const { return _prn; }
     /// The time of clock, in GPS time for every system.
-    const ruxTime& TOC() const { return _TOC; }
+    const ruxTime& TOC() const { return _toc; }
     /// When the record was received; unset for one read from RINEX.
     const ruxTime& receptDateTime() const { return _receptDateTime; }
     bool ok() const { return _ok; }
 
     bool isNewerThan(const t_eph& other) const { return earlierTime(other, *this); }
-    static bool earlierTime(const t_eph& a, const t_eph& b) { return a._TOC < b._TOC; }
+    static bool earlierTime(const t_eph& a, const t_eph& b) { return a._toc < b._toc; }
 
 protected:
     t_eph() = default;
@@ -55,7 +55,7 @@ protected:
     void validate(std::span<const double* const> fields);
 
     t_prn _prn;
-    ruxTime _TOC;
+    ruxTime _toc;
     ruxTime _receptDateTime;
 
 private:
@@ -78,9 +78,9 @@ protected:
     static auto keplerFields(Self& self, Field* iod, const std::array<Field*, 7>& systemFields);
 
     t_keplerElements _kepler;
-    double _TOE = 0.0; ///< [s of week]
-    double _TOEweek = 0.0;
-    double _TOT = kUnknownTransmissionTime;
+    double _toe = 0.0; ///< [s of week]
+    double _toeWeek = 0.0;
+    double _transmissionTime = kUnknownTransmissionTime;
 };
 
 class t_ephGPS final : public t_ephKepler {
@@ -100,13 +100,13 @@ private:
     template <typename Self>
     static auto rinexFields(Self& self);
 
-    double _IODE = 0.0;
-    double _IODC = 0.0;
-    double _L2Codes = 0.0;
-    double _L2PFlag = 0.0;
-    double _URA = 0.0; ///< [m]
+    double _iode = 0.0;
+    double _iodc = 0.0;
+    double _l2Codes = 0.0;
+    double _l2PFlag = 0.0;
+    double _ura = 0.0; ///< [m]
     double _health = 0.0;
-    double _TGD = 0.0;         ///< [s]
+    double _tgd = 0.0;         ///< [s]
     double _fitInterval = 0.0; ///< [h]
 };
 
@@ -126,8 +126,8 @@ private:
 
     galileoephemeris _record;
     // As RINEX has them.
-    double _IODnav = 0.0;
-    double _SISA = 0.0; ///< [m]
+    double _iodNav = 0.0;
+    double _sisa = 0.0; ///< [m]
     double _health = 0.0;
 };
 
@@ -171,7 +171,7 @@ private:
     Vector3 _acc = {0.0, 0.0, 0.0}; ///< lunisolar [km/s^2]
     double _health = 0.0;
     double _frequencyNumber = 0.0;
-    double _E = 0.0; ///< age of data [days]
+    double _ageOfData = 0.0; ///< [days]
 
     mutable ruxTime _stateTime;
     mutable t_state _state = t_state::Zero();

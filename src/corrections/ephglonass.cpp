@@ -34,7 +34,7 @@ auto t_ephGlo::rinexFields(Self& self) {
                         &self._clockBias, &self._gamma,   &self._tkUTC,
         &self._pos.x(), &self._vel.x(),   &self._acc.x(), &self._health,
         &self._pos.y(), &self._vel.y(),   &self._acc.y(), &self._frequencyNumber,
-        &self._pos.z(), &self._vel.z(),   &self._acc.z(), &self._E,
+        &self._pos.z(), &self._vel.z(),   &self._acc.z(), &self._ageOfData,
     };
     // clang-format on
 }
@@ -52,14 +52,14 @@ t_ephGlo::t_ephGlo(const glonassephemeris& record, const ruxTime& now)
       _pos(record.xPos, record.yPos, record.zPos), _vel(record.xVel, record.yVel, record.zVel),
       _acc(record.xAcc, record.yAcc, record.zAcc),
       _health(record.flags & glonassephemeris::kUnhealthy),
-      _frequencyNumber(record.frequencyNumber), _E(record.E) {
+      _frequencyNumber(record.frequencyNumber), _ageOfData(record.E) {
     _prn = {'R', record.almanacNumber};
     _receptDateTime = now;
-    _TOC = decodedTime(record);
-    if (const double ahead = _TOC - now; std::abs(ahead) > kSecondsPerDay / 2.0) {
-        _TOC = _TOC - std::copysign(kSecondsPerDay, ahead);
+    _toc = decodedTime(record);
+    if (const double ahead = _toc - now; std::abs(ahead) > kSecondsPerDay / 2.0) {
+        _toc = _toc - std::copysign(kSecondsPerDay, ahead);
     }
-    _gpsUtc = leapSecondsOnDateOf(_TOC);
+    _gpsUtc = leapSecondsOnDateOf(_toc);
     validate(rinexFields(*this));
 }
 
@@ -69,13 +69,13 @@ t_ephGlo::t_ephGlo(double rnxVersion, std::span<const std::string> lines) {
     if (start && start->epoch.valid()) {
         _prn = start->prn;
         _gpsUtc = leapSecondsOnDateOf(start->epoch);
-        _TOC = start->epoch + _gpsUtc;
+        _toc = start->epoch + _gpsUtc;
         validate(fields);
     }
 }
 
 std::string t_ephGlo::toString(double rnxVersion) const {
-    return navRecordText({_prn, _TOC - _gpsUtc}, rnxVersion, rinexFields(*this));
+    return navRecordText({_prn, _toc - _gpsUtc}, rnxVersion, rinexFields(*this));
 }
 
 t_ephGlo::t_state t_ephGlo::glo_deriv(const t_state& state, const Vector3& acceleration) {
@@ -95,12 +95,12 @@ t_ephGlo::t_state t_ephGlo::glo_deriv(const t_state& state, const Vector3& accel
 }
 
 std::optional<t_satState> t_ephGlo::position(const ruxTime& time) const {
-    const double sinceToc = time - _TOC;
+    const double sinceToc = time - _toc;
     if (std::abs(sinceToc) > kMaxIntegrationSec) {
         return std::nullopt;
     }
     if (!_stateTime.valid() || std::abs(sinceToc) <= std::abs(time - _stateTime)) {
-        _stateTime = _TOC;
+        _stateTime = _toc;
         _state << kMetresPerKm * _pos, kMetresPerKm * _vel;
     }
 
@@ -120,7 +120,7 @@ std::optional<t_satState> t_ephGlo::position(const ruxTime& time) const {
 }
 
 int t_ephGlo::IOD() const {
-    return static_cast<int>((_TOC - _gpsUtc + kMoscowMinusUtcSec).daysec() / kTbStepSec);
+    return static_cast<int>((_toc - _gpsUtc + kMoscowMinusUtcSec).daysec() / kTbStepSec);
 }
 
 int t_ephGlo::slotNum() const {
@@ -134,7 +134,7 @@ std::string t_ephGlo::RTCM3() const {
         .frequencyNumber = slotNum(),
         .tb = IOD() * kTbStepSec,
         .tk = navInteger(withinDay(_tkUTC + kMoscowMinusUtcSec)),
-        .E = navInteger(_E),
+        .E = navInteger(_ageOfData),
         .tau = -_clockBias,
         .gamma = _gamma,
         .xPos = _pos.x(),

@@ -41,7 +41,7 @@ protected:
         }
     }
 
-    void start(t_cmbOptions options) {
+    void start(const t_cmbOptions& options) {
         _combiner.emplace(
             options, store, [this](const std::string& text) { log += text + '\n'; },
             [this](const ruxTime& time, const t_cmbResults& results) {
