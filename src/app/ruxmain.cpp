@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 namespace {
 
 int runWindow(ruxApp& app) {
@@ -66,6 +68,15 @@ int runRealTime(ruxApp& app, const std::optional<QString>& rawFileName) {
     return rawFileName && app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
+/// A stream needs three or four descriptors, so the usual soft limit of 1024 would end at about
+/// 300.
+void raiseOpenFileLimit() {
+    if (rlimit limit = {}; ::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 /// Without one Qt would abort.
 bool hasDisplay(const t_commandLine& commandLine) {
     return commandLine.display || !qEnvironmentVariableIsEmpty("DISPLAY") ||
@@ -91,6 +102,7 @@ int main(int argc, char* argv[]) {
         return EXIT_FAILURE;
     }
 
+    raiseOpenFileLimit();
     ruxApp app(argc, argv, commandLine.needsWidgets());
     app.setConfFileName(commandLine.confFileName);
     ruxSettings settings;
