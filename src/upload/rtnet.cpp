@@ -14,6 +14,14 @@ constexpr std::string_view kEndOfEpoch = "EOE";
 constexpr double kMetresPerKm = 1e3;
 constexpr double kSecondsPerMicrosecond = 1e-6;
 
+/// The "*" that begins an epoch. After a broken connection it may stand behind the remains of
+/// another line. A run of stars is no mark, but a number that was too large for its field.
+std::size_t findEpochMark(std::string_view line) {
+    const std::size_t star = line.rfind('*');
+    const bool endsRun = star != std::string_view::npos && line.substr(0, star).ends_with('*');
+    return endsRun ? std::string_view::npos : star;
+}
+
 /// From the words behind the "*".
 std::optional<t_rtnetEpoch> readEpochLine(std::span<const std::string_view> words) {
     if (words.size() < 6) {
@@ -82,8 +90,7 @@ void t_rtnetReader::readLine(std::string_view line, std::vector<t_rtnetEpoch>& e
         }
         _epoch.reset();
     }
-    // After a broken connection, an epoch may begin behind the remains of another line.
-    if (const std::size_t star = line.rfind('*'); star != std::string_view::npos) {
+    if (const std::size_t star = findEpochMark(line); star != std::string_view::npos) {
         _epoch = readEpochLine(splitWords(line.substr(star + 1)));
     } else if (const auto sat = readSatelliteLine(splitWords(line)); sat && _epoch) {
         std::erase_if(_epoch->satellites, [&](const auto& held) { return held.prn == sat->prn; });

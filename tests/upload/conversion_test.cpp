@@ -16,7 +16,8 @@ TEST(RtnetText, EveryCompleteEpochIsFoundInBlocksOfAnySize) {
     const std::string text = "G01" + values + "EOE\n" + // no epoch line
                              "*  2020 06 25 00 00 0.5\nPG05" + values + "E11" + values + //
                              "G06 1 2 3\nG07 1 2 3 nan 5 6 7 8 9 10 30 12 13 14\n" +     //
-                             "G08 1 2 3 4 5 6 7 8 9 10 0 12 13 14\nEOE\n" +              // dT is 0
+                             "G09 1 2 3 ****** 5 6 7 8 9 10 30 12 13 14\n" +     // an overflow
+                             "G08 1 2 3 4 5 6 7 8 9 10 0 12 13 14\nEOE\n" +      // dT is 0
                              "* 2020 02 30 00 00 05\nG05" + values + "EOE\n" +   // no such day
                              "* 2020 06 25 00 00 10\nEOE\n" +                    // no satellite
                              "* 2020 06 25 00 00 15\nG05" + values + "G06 1 2" + // cut off
