@@ -9,29 +9,25 @@
 #include "ppp/pppsettings.h"
 #include "ppp/ruxpppclient.h"
 #include "support/qtbytes.h"
-
-#include <stdexcept>
+#include "support/samefile.h"
 
 namespace {
 
 constexpr int kEpochsPerProgress = 10;
 
-/// Ends the run as the observation reader does.
-void throwIfAny(const std::string& error) {
-    if (!error.empty()) {
-        throw std::runtime_error(error);
-    }
-}
-
-/// The three input files, read in step.
+/// The three input files, read in step. Only a fault of the observation file, which is thrown, ends
+/// the run; those of the others are reported.
 class t_inputFiles {
 public:
-    explicit t_inputFiles(const t_pppOpt& opt)
-        : _opt(opt), _rnxObsFile(opt.obsFileName),
+    t_inputFiles(const t_pppOpt& opt, t_reporter reporter)
+        : _opt(opt), _reporter(std::move(reporter)), _rnxObsFile(opt.obsFileName),
           _rnxNavFile(opt.navFileName, t_rnxNavFile::inputFile) {
-        throwIfAny(_rnxNavFile.error());
+        if (!_rnxNavFile.error().empty()) {
+            _reporter(_rnxNavFile.error());
+        }
         if (!opt.corrFileName.isEmpty()) {
-            throwIfAny(_corrFile.emplace(opt.corrFileName).error());
+            _corrFile.emplace(opt.corrFileName);
+            dropCorrFileIfFailed();
         }
     }
 
@@ -49,12 +45,11 @@ public:
         if (epo == nullptr) {
             return false;
         }
-        const std::map<t_prn, int>* corrIODs = nullptr;
         if (_corrFile) {
             _corrFile->syncRead(epo->tt);
-            throwIfAny(_corrFile->error());
-            corrIODs = &_corrFile->corrIODs();
+            dropCorrFileIfFailed();
         }
+        const std::map<t_prn, int>* corrIODs = _corrFile ? &_corrFile->corrIODs() : nullptr;
         while (t_ephPtr eph = _rnxNavFile.getNextEph(epo->tt, corrIODs)) {
             client.putNewEph(std::move(eph));
         }
@@ -68,6 +63,13 @@ public:
     }
 
 private:
+    void dropCorrFileIfFailed() {
+        if (!_corrFile->error().empty()) {
+            _reporter(_corrFile->error());
+            _corrFile.reset();
+        }
+    }
+
     void feedSatellite(ruxPPPclient& client, const t_rnxEpo& epo, const t_rnxSat& rnxSat) const {
         t_obs obs;
         setObsFromRnx(_rnxObsFile.header(), epo, rnxSat, obs);
@@ -83,6 +85,7 @@ private:
     }
 
     const t_pppOpt& _opt;
+    const t_reporter _reporter;
     t_rnxObsFile _rnxObsFile;
     t_rnxNavFile _rnxNavFile;
     std::optional<t_corrFile> _corrFile;
@@ -100,32 +103,42 @@ t_postProcessing::~t_postProcessing() {
 }
 
 void t_postProcessing::run() {
-    if (std::exchange(_hasRun, true)) {
+    if (std::exchange(_hasRun, true) || !outputsSpareInputs()) {
         return;
     }
-    t_outputFile output(std::bind_front(&t_postProcessing::fail, this));
-    if (!_outFileName.isEmpty() && !output.open(_outFileName, t_outputFile::e_mode::truncate)) {
-        return;
+    t_outputFile output(reporter());
+    if (!_outFileName.isEmpty()) {
+        output.open(_outFileName, t_outputFile::e_mode::truncate);
     }
     try {
         processFiles(output);
-    } catch (const std::runtime_error& error) {
+    } catch (const t_rnxError& error) {
         fail(error.what());
     }
     output.close();
 }
 
+bool t_postProcessing::outputsSpareInputs() {
+    const QStringList inputs = {_opt->obsFileName, _opt->navFileName, _opt->corrFileName,
+                                _opt->antexFile};
+    for (const QString& output : {_outFileName, _opt->nmeaFile}) {
+        if (isAmong(output, inputs)) {
+            fail("Cannot write " + output.toStdString() + ": it is also an input");
+        }
+    }
+    return !_failed;
+}
+
 void t_postProcessing::processFiles(t_outputFile& output) {
-    const auto writeMessage = [&output](const QByteArray& msg, bool) {
-        if (output.isOpen()) {
-            output.write(asText('\n' + msg));
-        } else {
+    const auto writeMessage = [&](const QByteArray& msg, bool) {
+        if (_outFileName.isEmpty()) {
             ruxApp::instance()->slotMessage(msg, false);
+        } else {
+            output.write(asText('\n' + msg));
         }
     };
-    t_inputFiles input(*_opt);
-    ruxPPPclient client("POST", *_opt, writeMessage,
-                        std::bind_front(&t_postProcessing::fail, this));
+    t_inputFiles input(*_opt, reporter());
+    ruxPPPclient client("POST", *_opt, writeMessage, reporter());
     input.connectTo(client);
 
     for (int nEpo = 1; !isInterruptionRequested() && input.feedNextEpoch(client); ++nEpo) {
@@ -138,4 +151,8 @@ void t_postProcessing::processFiles(t_outputFile& output) {
 void t_postProcessing::fail(const std::string& reason) {
     _failed = true;
     reportFailure(reason);
+}
+
+t_reporter t_postProcessing::reporter() {
+    return [this](const std::string& reason) { fail(reason); };
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "support/outputfile.h"
+
 #include <QThread>
 
 #include <atomic>
 #include <memory>
 #include <string>
 
-class t_outputFile;
 struct t_pppOpt;
 
 /// Positions a receiver from a RINEX observation file, a navigation file and, for precise point
@@ -33,8 +34,11 @@ protected:
     void run() override;
 
 private:
+    /// False, and reported, when writing the results would destroy an input file.
+    bool outputsSpareInputs();
     void processFiles(t_outputFile& output);
     void fail(const std::string& reason);
+    t_reporter reporter();
 
     const std::unique_ptr<const t_pppOpt> _opt;
     const QString _outFileName;

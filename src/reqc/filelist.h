@@ -10,7 +10,3 @@ bool isFilePattern(const QString& name);
 /// The entries of the pattern's directory that match it, in the order of their names. Case plays no
 /// part, and the directory is taken as it is written.
 QStringList matchingFiles(const QString& pattern);
-
-/// Whether writing one would overwrite the other, through whatever links. Neither need exist yet. A
-/// device, such as /dev/null, is the same as nothing.
-bool isSameFile(const QString& first, const QString& second);

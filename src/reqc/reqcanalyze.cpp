@@ -3,8 +3,8 @@
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "output/rnxobsfile.h"
-#include "reqc/filelist.h"
 #include "reqc/qualitycheck.h"
+#include "support/samefile.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

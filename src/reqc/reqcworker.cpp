@@ -6,6 +6,7 @@
 #include "output/rnxnavfile.h"
 #include "output/rnxobsfile.h"
 #include "reqc/filelist.h"
+#include "support/samefile.h"
 
 #include <algorithm>
 #include <set>
@@ -15,11 +16,6 @@ namespace {
 QStringList fileNames(const QString& key) {
     // Written by hand without quotes, the names reach the settings as a list.
     return ruxSettings().list(key).join(',').split(',', Qt::SkipEmptyParts);
-}
-
-bool isAmong(const QString& path, const QStringList& paths) {
-    return std::ranges::any_of(paths,
-                               [&](const QString& other) { return isSameFile(path, other); });
 }
 
 } // namespace

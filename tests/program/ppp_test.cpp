@@ -101,11 +101,13 @@ TEST_F(PppProgramTest, TheExampleGivesItsStationInRealTimeAndFromItsFiles) {
 TEST_F(PppProgramTest, PostProcessingSaysWhyItFailed) {
     ASSERT_EQ(replayExample().status, 0);
     const QString missing = dir.path("no/such/file");
-    const QString damaged = dir.write("damaged", dir.read("*.24O") + "> what is this?\n\n");
-    const t_keys failures = {{"postObsFile", missing},     {"postNavFile", missing},
-                             {"postCorrFile", missing},    {"postOutFile", missing},
-                             {"postOutFile", "/dev/full"}, {"nmeaFile", missing},
-                             {"postObsFile", damaged}};
+    const QString obsFile = dir.path("DEMO136K.24O");
+    const std::string observations = dir.read("*.24O");
+    const QString damaged = dir.write("damaged", observations + "> what is this?\n\n");
+    const t_keys failures = {
+        {"postObsFile", missing}, {"postNavFile", missing},     {"postCorrFile", missing},
+        {"postOutFile", missing}, {"postOutFile", "/dev/full"}, {"nmeaFile", missing},
+        {"postOutFile", obsFile}, {"nmeaFile", obsFile},        {"postObsFile", damaged}};
     for (const auto& [key, path] : failures) {
         const t_processResult result = postProcess(exampleFiles() + t_keys{{key, path}});
         EXPECT_EQ(result.status, 1) << qPrintable(key);
@@ -113,6 +115,13 @@ TEST_F(PppProgramTest, PostProcessingSaysWhyItFailed) {
     }
     // What came before the damage is kept.
     EXPECT_THAT(dir.read("out"), HasSubstr("POST  PPP 10:09:50.0"));
+    EXPECT_EQ(dir.read("*.24O"), observations);
+
+    // Each fault is told, not just the first; and antenna offsets can be done without.
+    const t_keys twoFaults = {{"postNavFile", missing}, {"postCorrFile", missing}};
+    EXPECT_EQ(countOf(postProcess(exampleFiles() + twoFaults).err, missing.toStdString()), 2);
+    EXPECT_EQ(postProcessed(exampleFiles() + t_keys{{"pppAntex", missing}}).size(), 120U);
+    EXPECT_THAT(dir.read("out"), HasSubstr("wrong ANTEX file"));
 }
 
 TEST_F(PppProgramTest, ALiveStreamServesItsPositionOnTheNmeaPort) {
