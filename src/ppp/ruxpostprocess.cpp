@@ -22,7 +22,9 @@ public:
     t_inputFiles(const t_pppOpt& opt, t_reporter reporter)
         : _opt(opt), _reporter(std::move(reporter)), _rnxObsFile(opt.obsFileName),
           _rnxNavFile(opt.navFileName, t_rnxNavFile::inputFile) {
-        if (!_rnxNavFile.error().empty()) {
+        if (opt.navFileName.isEmpty()) {
+            _reporter("No navigation file is given");
+        } else if (!_rnxNavFile.error().empty()) {
             _reporter(_rnxNavFile.error());
         }
         if (!opt.corrFileName.isEmpty()) {
@@ -104,6 +106,10 @@ t_postProcessing::~t_postProcessing() {
 
 void t_postProcessing::run() {
     if (std::exchange(_hasRun, true) || !outputsSpareInputs()) {
+        return;
+    }
+    if (_opt->obsFileName.isEmpty()) {
+        fail("No observation file is given");
         return;
     }
     t_outputFile output(reporter());
