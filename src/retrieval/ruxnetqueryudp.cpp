@@ -2,10 +2,9 @@
 
 #include "retrieval/casterreply.h"
 #include "retrieval/casterrequest.h"
+#include "retrieval/hostlookup.h"
 #include "retrieval/rtpheader.h"
 #include "support/qtbytes.h"
-
-#include <QHostInfo>
 
 namespace {
 
@@ -15,12 +14,12 @@ constexpr std::chrono::seconds kKeepAliveInterval(15);
 } // namespace
 
 void ruxNetQueryUdp::open(const QByteArray& gga) {
-    _address = lookUpHost();
+    const QUrl& url = requestUrl();
+    _address = lookUpHost(url.host(), eventWait(), t_deadline(kTimeout)).value(0);
     if (_address.isNull() || !_port.open()) {
         fail();
         return;
     }
-    const QUrl& url = requestUrl();
     send(rtpHeader(e_rtpPayload::request, _session) + "GET " + requestPath(url) + " HTTP/1.1\r\n" +
          hostLine(url) + kNtripVersionLine + kUserAgentLine + ggaLine(gga) +
          authorizationLine(url) + "Connection: close\r\n\r\n");
@@ -43,15 +42,6 @@ void ruxNetQueryUdp::open(const QByteArray& gga) {
 
 QByteArray ruxNetQueryUdp::read() {
     return receivePayload("Read timeout");
-}
-
-QHostAddress ruxNetQueryUdp::lookUpHost() {
-    // Shared, since the result may come when this call has given up.
-    const auto result = std::make_shared<std::optional<QHostInfo>>();
-    QHostInfo::lookupHost(requestUrl().host(), this,
-                          [result](const QHostInfo& info) { *result = info; });
-    const bool found = eventWait().until(t_deadline(kTimeout), [&] { return result->has_value(); });
-    return found ? (*result)->addresses().value(0) : QHostAddress();
 }
 
 void ruxNetQueryUdp::send(const QByteArray& datagram) {

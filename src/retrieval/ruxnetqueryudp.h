@@ -13,7 +13,6 @@ private:
     QByteArray read() override;
     void release() override { _port.close(); }
 
-    QHostAddress lookUpHost();
     void send(const QByteArray& datagram);
     QByteArray receivePayload(const QByteArray& timeoutText);
 

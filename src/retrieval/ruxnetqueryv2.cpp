@@ -108,22 +108,35 @@ bool ruxNetQueryV2::sendRequest(const QByteArray& gga) {
 
 bool ruxNetQueryV2::connectWithTls(const std::optional<t_endpoint>& proxy,
                                    const t_deadline& deadline) {
+    const QString host = requestUrl().host();
+    QSslSocket* socket = nullptr;
+    const auto dial = [&](const QHostAddress& address) {
+        auto owner = makeTlsSocket();
+        socket = owner.get();
+        socket->setProxy(
+            proxy ? QNetworkProxy(QNetworkProxy::HttpProxy, address.toString(), proxy->port)
+                  : QNetworkProxy(QNetworkProxy::NoProxy));
+        socket->connectToHostEncrypted(proxy ? host : address.toString(),
+                                       requestUrl().port(kHttpsPort), host);
+        return owner;
+    };
+    if (!_connection.open(proxy ? proxy->host : host, dial, deadline)) {
+        return false;
+    }
+    eventWait().until(deadline,
+                      [&] { return socket->isEncrypted() || !_connection.isConnected(); });
+    return socket->isEncrypted();
+}
+
+std::unique_ptr<QSslSocket> ruxNetQueryV2::makeTlsSocket() {
     auto owner = std::make_unique<QSslSocket>();
     QSslSocket& socket = *owner;
     socket.setSslConfiguration(ruxSslConfig());
-    socket.setProxy(proxy ? QNetworkProxy(QNetworkProxy::HttpProxy, proxy->host, proxy->port)
-                          : QNetworkProxy(QNetworkProxy::NoProxy));
     connect(&socket, qOverload<const QList<QSslError>&>(&QSslSocket::sslErrors), this,
             [this, &socket](const QList<QSslError>& errors) { handleSslErrors(socket, errors); });
     connect(&socket, &QSslSocket::proxyAuthenticationRequired, this,
             [this] { emit newMessage(kProxyWantsLogin, true); });
-    socket.connectToHostEncrypted(requestUrl().host(), requestUrl().port(kHttpsPort));
-
-    if (!_connection.open(std::move(owner), deadline)) {
-        return false;
-    }
-    eventWait().until(deadline, [&] { return socket.isEncrypted() || !_connection.isConnected(); });
-    return socket.isEncrypted();
+    return owner;
 }
 
 void ruxNetQueryV2::handleSslErrors(QSslSocket& socket, const QList<QSslError>& errors) {

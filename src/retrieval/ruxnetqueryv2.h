@@ -27,6 +27,7 @@ private:
     bool request(const QByteArray& gga);
     bool sendRequest(const QByteArray& gga);
     bool connectWithTls(const std::optional<t_endpoint>& proxy, const t_deadline& deadline);
+    std::unique_ptr<QSslSocket> makeTlsSocket();
     void handleSslErrors(QSslSocket& socket, const QList<QSslError>& errors);
     QByteArray readBody(const t_deadline& deadline);
     void endBody();

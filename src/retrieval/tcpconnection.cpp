@@ -2,14 +2,16 @@
 
 #include "app/ruxsettings.h"
 #include "retrieval/casterreply.h"
+#include "retrieval/hostlookup.h"
 #include "support/qtbytes.h"
 
-#include <QHostAddress>
 #include <QNetworkProxy>
 
 namespace {
 
 constexpr qint64 kReadBufferBytes = 256 * 1024;
+/// How long an address may stay silent while the host has others, as when IPv6 is not routed.
+constexpr std::chrono::seconds kTimePerAddress(4);
 
 } // namespace
 
@@ -20,20 +22,32 @@ std::optional<t_endpoint> configuredProxy() {
 }
 
 bool t_tcpConnection::open(const t_endpoint& peer, const t_deadline& deadline) {
-    auto socket = std::make_unique<QTcpSocket>();
-    socket->setProxy(QNetworkProxy::NoProxy);
-    socket->connectToHost(peer.host, peer.port);
-    return open(std::move(socket), deadline);
+    const auto dial = [&](const QHostAddress& address) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->setProxy(QNetworkProxy::NoProxy);
+        socket->connectToHost(address, peer.port);
+        return socket;
+    };
+    return open(peer.host, dial, deadline);
 }
 
-bool t_tcpConnection::open(std::unique_ptr<QTcpSocket> socket, const t_deadline& deadline) {
-    _socket = std::move(socket);
-    _socket->setReadBufferSize(kReadBufferBytes);
-    _eventWait.until(deadline, [this] {
-        return isConnected() || _socket->state() == QAbstractSocket::UnconnectedState;
-    });
-    // A quick peer may have sent and closed within one round of events.
-    return isConnected() || _socket->bytesAvailable() > 0;
+bool t_tcpConnection::open(const QString& host, const t_dialer& dial, const t_deadline& deadline) {
+    close();
+    QList<QHostAddress> addresses = lookUpHost(host, _eventWait, deadline);
+    for (bool inTime = true; inTime && !addresses.isEmpty();) {
+        _socket = dial(addresses.takeFirst());
+        _socket->setReadBufferSize(kReadBufferBytes);
+        const t_deadline nextAddress(kTimePerAddress);
+        inTime = _eventWait.until(deadline, [&] {
+            return isConnected() || _socket->state() == QAbstractSocket::UnconnectedState ||
+                   (!addresses.isEmpty() && nextAddress.expired());
+        });
+        // A quick peer may have sent and closed within one round of events.
+        if (isConnected() || _socket->bytesAvailable() > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool t_tcpConnection::write(const QByteArray& bytes, const t_deadline& deadline) {

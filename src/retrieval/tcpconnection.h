@@ -4,6 +4,7 @@
 
 #include <QTcpSocket>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,12 +23,15 @@ std::optional<t_endpoint> configuredProxy();
 /// accord, whatever the environment says.
 class t_tcpConnection {
 public:
+    /// Makes a socket that has begun to connect by way of this address.
+    using t_dialer = std::function<std::unique_ptr<QTcpSocket>(const QHostAddress& address)>;
+
     explicit t_tcpConnection(t_eventWait& eventWait) : _eventWait(eventWait) {}
 
-    /// Looks the host up and connects.
+    /// Looks the host up and connects to the first of its addresses that accepts.
     bool open(const t_endpoint& peer, const t_deadline& deadline);
-    /// Takes over a socket that is already connecting, and waits until it is connected.
-    bool open(std::unique_ptr<QTcpSocket> socket, const t_deadline& deadline);
+    /// The same with sockets of the caller's making.
+    bool open(const QString& host, const t_dialer& dial, const t_deadline& deadline);
     /// Closes at once; what is not yet sent is lost.
     void close() { _socket.reset(); }
 

@@ -11,10 +11,24 @@
 #include <QDir>
 #include <QSslCertificate>
 
+#include <dlfcn.h>
+#include <netdb.h>
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
+
+/// Replaces the system's resolver in this test program by one that never answers for one name.
+extern "C" int getaddrinfo(const char* name, const char* service, const addrinfo* req,
+                           addrinfo** pai) {
+    while (name != nullptr && std::string_view(name) == "hangs.invalid") {
+        ::pause();
+    }
+    const auto next = reinterpret_cast<decltype(&getaddrinfo)>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    return next(name, service, req, pai);
+}
 
 namespace {
 
@@ -156,6 +170,20 @@ TEST_F(Transport, ABroadcasterThatNeverAnswersTimesOutOrGivesWayToAStop) {
         EXPECT_EQ(waiting->status(), ruxNetQuery::finished) << token.data();
     }
     EXPECT_EQ(messages(), before);
+}
+
+// If anything waits for the lookup, the test program never ends.
+TEST_F(Transport, ALookupThatHangsHoldsUpNeitherAStopNorTheProgramsEnd) {
+    for (const char* proxyHost : {"", "hangs.invalid"}) {
+        set("proxyHost", proxyHost);
+        for (const QByteArray token : {"1", "2", "2s", "R", "U", "N"}) {
+            t_stopSignal ownStop;
+            const auto waiting = makeTransport(token, ownStop);
+            QTimer::singleShot(20ms, [&] { ownStop.request(); });
+            waiting->startRequest(QUrl("//hangs.invalid:2101/M"), {});
+            EXPECT_EQ(waiting->status(), ruxNetQuery::finished) << token.data();
+        }
+    }
 }
 
 TEST_F(Transport, HttpsTrustsOnlyKnownCertificates) {
