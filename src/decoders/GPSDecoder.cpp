@@ -21,9 +21,3 @@ void GPSDecoder::dumpRinexEpoch(const t_obs& obs, const QByteArray& format) {
         _rinexWriter->putObs(obs, format);
     }
 }
-
-void GPSDecoder::setRinexReconnectFlag(bool flag) {
-    if (_rinexWriter) {
-        _rinexWriter->setReconnectFlag(flag);
-    }
-}

@@ -30,14 +30,13 @@ public:
     /// GPS seconds of week of the correction epoch that the last Decode() completed, or -1.
     virtual int corrGPSEpochTime() const { return -1; }
 
-    /// Creates the RINEX writer, once, if "rnxPath" is set. Without one the next two do nothing.
+    /// Creates the RINEX writer, once, if "rnxPath" is set.
     /// `stop` ends the writer's wait for a skeleton.
     void initRinex(const QByteArray& staID, const QUrl& mountPoint, const QByteArray& latitude,
                    const QByteArray& longitude, const QByteArray& nmea,
                    const QByteArray& ntripVersion, const t_stopSignal* stop = nullptr);
-    /// Hands one accepted observation to the RINEX writer.
+    /// Hands one accepted observation to the RINEX writer, if there is one.
     void dumpRinexEpoch(const t_obs& obs, const QByteArray& format);
-    void setRinexReconnectFlag(bool flag);
 
 private:
     std::unique_ptr<ruxRinex> _rinexWriter;

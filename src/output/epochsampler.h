@@ -11,8 +11,7 @@ public:
     /// An interval of 0 takes every epoch.
     explicit t_epochSampler(int intervalSeconds) : _interval(intervalSeconds) {}
 
-    /// Call it for each epoch in turn, with the time of the epoch behind it, unset if there is
-    /// none.
+    /// Call it for each epoch in turn. `next` is the time of the epoch behind it, or unset.
     bool takes(const ruxTime& time, const ruxTime& next);
 
 private:

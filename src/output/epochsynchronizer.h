@@ -16,8 +16,7 @@ public:
 
     explicit t_epochSynchronizer(t_sink sink) : _sink(std::move(sink)) {}
 
-    /// The wait is at least 1 s. Only epochs whose key is a multiple of the sampling go out; 0 is
-    /// all.
+    /// The wait is at least 1 s. With a sampling, only epochs whose key is a multiple of it go out.
     void configure(int waitTimeSec, int samplingSec);
     /// Files a line, with its line feed, under its epochKey(). False when it comes too late.
     bool add(std::int64_t key, std::string_view line);

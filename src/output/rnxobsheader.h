@@ -52,8 +52,7 @@ struct t_rnxObsHeader {
     /// The phase shift and GLONASS records of version 3, as content and label: they describe the
     /// values, so they must stay with them.
     std::vector<std::pair<std::string, std::string>> signalRecords;
-    /// What a file's values are to be divided by: by system (blank for all) and type (empty for
-    /// all).
+    /// The divisors of a file's values, by system (blank for all) and type (empty for all).
     std::map<std::pair<char, std::string>, int> scaleFactors;
 
     /// Reads header records up to "END OF HEADER", a line with "END OF FILE" or the last line. The

@@ -66,12 +66,9 @@ void ruxRinex::openFile(const ruxTime& firstEpoch, const QDateTime& nominalTime)
     const ruxSettings settings;
     const QString fileName = resolveFileName(settings, nominalTime);
     _skeleton.readSkeleton(_sklName, _header);
-    _out.open(fileName, _reconnectFlag ? t_outputFile::e_mode::append : settings.outputMode());
-    if (_out.isContinued()) {
-        _reconnectFlag = false;
-        if (adoptHeaderOfFile()) {
-            return;
-        }
+    _out.open(fileName, settings.outputMode());
+    if (_out.isContinued() && adoptHeaderOfFile()) {
+        return;
     }
     writeHeader(settings.isTicked("rnxV3") ? kRnxVersion3 : kRnxVersion2, firstEpoch);
 }

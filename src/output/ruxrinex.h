@@ -30,9 +30,6 @@ public:
     /// completes. `format` is the stream's format text, for a comment in the header.
     void putObs(const t_obs& obs, const QByteArray& format);
 
-    /// While the flag is set, the next file that exists already is continued; that clears the flag.
-    void setReconnectFlag(bool flag) { _reconnectFlag = flag; }
-
 private:
     void dumpEpoch();
     void openFile(const ruxTime& firstEpoch, const QDateTime& nominalTime);
@@ -50,7 +47,6 @@ private:
     const QByteArray _nmea;
     const QString _rnxScriptName;
     QByteArray _format;
-    bool _reconnectFlag = false;
 
     t_epochQueue _queue;
     t_epochSampler _sampler;

@@ -98,11 +98,7 @@ bool ruxGetThread::tryReconnect() {
 
     _transport = makeTransport(_mountPoint.ntripVersion, _stop);
     _transport->startRequest(_mountPoint.url, positionForConnection());
-    if (_transport->status() != ruxNetQuery::running) {
-        return false;
-    }
-    _station->connected();
-    return true;
+    return _transport->status() == ruxNetQuery::running;
 }
 
 /// A GGA sentence, or none.

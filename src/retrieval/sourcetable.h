@@ -21,8 +21,8 @@ std::optional<QStringList> downloadSourceTable(const QString& ntripVersion,
                                                const QString& casterHost, int casterPort,
                                                const t_stopSignal& stop);
 
-/// The same, but each host's last complete table is kept. Unless
-/// `alwaysRead` is set, that table is given without asking the broadcaster.
+/// The same, but each host's last complete table is kept. Unless `alwaysRead` is set, that table is
+/// given without asking the broadcaster.
 std::optional<QStringList> getFullTable(const QString& ntripVersion, const QString& casterHost,
                                         int casterPort, bool alwaysRead, const t_stopSignal& stop);
 

@@ -45,10 +45,6 @@ void t_station::startPositioning() {
                      &ruxGetThread::newNMEAstr, Qt::DirectConnection);
 }
 
-void t_station::connected() {
-    _decoder->setRinexReconnectFlag(false);
-}
-
 void t_station::interrupted() {
     if (_monitor) {
         _monitor->checkReconnect();

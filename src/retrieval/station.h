@@ -26,8 +26,6 @@ public:
     ~t_station();
 
     void process(const QByteArray& block);
-    /// To be called when the stream has been connected.
-    void connected();
     /// To be called when connecting has failed or a read has brought nothing.
     void interrupted();
 
