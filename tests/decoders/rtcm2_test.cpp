@@ -3,6 +3,7 @@
 #include "decoders/glonasschannels.h"
 #include "tests/support/apptest.h"
 #include "tests/support/fakeclock.h"
+#include "tests/support/rtcm2encoder.h"
 
 #include <cmath>
 
@@ -33,12 +34,12 @@ protected:
             body.writeSigned(value, width);
         }
         const std::uint32_t numWords = (body.position() + 23) / 24;
-        std::string bytes = word(0x66 << 16 | type << 10);
-        bytes += word(zCount << 11 | numWords << 3);
+        std::string bytes = _encoder.word(0x66 << 16 | type << 10);
+        bytes += _encoder.word(zCount << 11 | numWords << 3);
         body.writeUnsigned(0, 24);
         t_bitReader words(body.bytes());
         for (std::uint32_t i = 0; i < numWords; ++i) {
-            bytes += word(words.readInt(24));
+            bytes += _encoder.word(words.readInt(24));
         }
         return bytes;
     }
@@ -94,17 +95,7 @@ protected:
     std::vector<std::string> errmsg;
 
 private:
-    std::string word(std::uint32_t data) {
-        const std::uint32_t parity = rtcm2::parityOf(_lastWord << 30 | data << 6);
-        _lastWord = ((_lastWord & 1) != 0 ? data ^ 0xFFFFFF : data) << 6 | parity;
-        std::string bytes(5, 0x40);
-        for (int bit = 0; bit < 30; ++bit) {
-            bytes[bit / 6] |= static_cast<char>((_lastWord >> (29 - bit) & 1) << bit % 6);
-        }
-        return bytes;
-    }
-
-    std::uint32_t _lastWord = 0;
+    t_rtcm2Encoder _encoder;
 };
 
 } // namespace

@@ -1,0 +1,124 @@
+// libFuzzer's entry points; see scripts/fuzz. RUX_FUZZ_TARGET names the target, and without it the
+// program lists them. The seeds are written into the folder RUX_FUZZ_SEEDS, if that is set.
+
+#include "bench/fuzz/run.h"
+#include "bench/fuzz/seeds.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <random>
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+namespace {
+
+constexpr std::size_t kMaxSeedBytes = 16000;
+constexpr std::uint8_t kSeedOptions[] = {
+    0,
+    kVersion3 | kEdit | kSample,
+    kVersion3 | kLive | kUpload,
+    kPosition,
+    kPosition | kAlternative | kEdit,
+    kCombine | kUpload,
+    kCombine | kUpload | kAlternative | kEdit,
+};
+
+// Changing single bytes seldom makes such numbers.
+constexpr std::string_view kWildTexts[] = {
+    "0",         "-1",   "1e-320", "1e9",  "-1e9",  "1e19",   "1e154",      "1e308",
+    "-1e308",    "nan",  "99",     "9999", "86400", "604800", "2147483647", "-2147483648",
+    "999999999", "1e-9", "1e5",    "-1e5", "1e12",  "1e30",   "-1e30",      "4294967296"};
+constexpr double kWildDoubles[] = {0.0, -1.0, 1.0, 1e-320, 1e9, -1e12, 1e19, 1e154, 1e308, -1e308};
+constexpr int kWildIntegers[] = {0, -1, 9999, 604799, INT_MAX, INT_MIN};
+
+const t_target* target = nullptr;
+
+template <typename Value, std::size_t count>
+Value pick(const Value (&values)[count], std::minstd_rand& random) {
+    return values[random() % count];
+}
+
+/// Replaces a number. The columns hold if there is room for the new one.
+void putWildText(std::string& input, std::minstd_rand& random) {
+    constexpr std::string_view kNumberCharacters = "0123456789.+-eED";
+    const std::size_t digit = input.find_first_of("0123456789", random() % input.size());
+    if (digit == std::string::npos) {
+        return;
+    }
+    const std::size_t start = input.find_last_not_of(kNumberCharacters, digit) + 1;
+    const std::size_t end =
+        std::min(input.find_first_not_of(kNumberCharacters, digit), input.size());
+    std::string text(pick(kWildTexts, random));
+    text.insert(0, std::max(end - start, text.size()) - text.size(), ' ');
+    input.replace(start, end - start, text);
+}
+
+template <typename Value>
+void putWildValue(std::string& input, Value value, std::minstd_rand& random) {
+    input.replace(random() % input.size(), sizeof value, reinterpret_cast<const char*>(&value),
+                  sizeof value);
+}
+
+void writeSeeds(const QDir& folder) {
+    int count = 0;
+    for (const std::string& seed : target->seeds()) {
+        for (const std::uint8_t options : kSeedOptions) {
+            writeFile(folder.filePath("seed" + QString::number(++count)),
+                      seed.substr(0, kMaxSeedBytes) + static_cast<char>(options));
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    const std::string name = qgetenv("RUX_FUZZ_TARGET").toStdString();
+    const auto found = std::ranges::find(fuzzTargets(), name, &t_target::name);
+    if (found == fuzzTargets().end()) {
+        for (const t_target& known : fuzzTargets()) {
+            std::cout << known.name << '\n';
+        }
+        std::exit(name.empty() ? EXIT_SUCCESS : EXIT_FAILURE);
+    }
+    target = &*found;
+    sceneFiles();
+    if (const QString folder = qEnvironmentVariable("RUX_FUZZ_SEEDS"); !folder.isEmpty()) {
+        writeSeeds(folder);
+    }
+    return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned seed) {
+    std::minstd_rand random(seed);
+    const auto choice = random() % 16;
+    if (size < 2 || choice > 6) {
+        return LLVMFuzzerMutate(data, size, maxSize);
+    }
+    std::string input(data, data + size - 1);
+    std::uint8_t options = data[size - 1];
+    if (choice == 0) {
+        options ^= 1U << random() % 8;
+    } else if (target->isText) {
+        putWildText(input, random);
+    } else if (choice > 2) {
+        putWildValue(input, pick(kWildDoubles, random), random);
+    } else {
+        putWildValue(input, pick(kWildIntegers, random), random);
+    }
+    const std::size_t length = std::min(input.size(), maxSize - 1);
+    std::memcpy(data, input.data(), length);
+    data[length] = options;
+    return length + 1;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 0) {
+        target->read(t_run(data[size - 1] | target->neededOptions),
+                     {reinterpret_cast<const char*>(data), size - 1});
+    }
+    return 0;
+}
