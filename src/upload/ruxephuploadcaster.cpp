@@ -16,7 +16,7 @@ ruxEphUploadCaster::ruxEphUploadCaster() : ruxEphUser(true) {
     const t_uploadTarget target = {
         settings.text("uploadEphHost"), settings.integer("uploadEphPort"),
         settings.text("uploadEphMountpoint"), settings.text("uploadEphPassword")};
-    if (target.mountpoint.isEmpty()) {
+    if (!target.isSet()) {
         return;
     }
     _connection = std::make_unique<ruxUploadCaster>(target, settings.integer("uploadEphSample"));

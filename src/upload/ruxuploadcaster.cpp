@@ -39,7 +39,7 @@ std::string ruxUploadCaster::takeOutput() {
 }
 
 void ruxUploadCaster::run() {
-    if (_target.mountpoint.isEmpty()) {
+    if (!_target.isSet()) {
         return;
     }
     t_sourceConnection connection(_target, _stop,

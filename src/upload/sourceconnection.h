@@ -12,6 +12,9 @@ struct t_uploadTarget {
     int port = 0;
     QString mountpoint;
     QString password;
+
+    /// Emptying the host switches an upload off, and leaves its other fields as they are.
+    bool isSet() const { return !host.isEmpty() && !mountpoint.isEmpty(); }
 };
 
 /// The socket and login of an NTRIP version 1 source. It lives in the thread that uses it, and
