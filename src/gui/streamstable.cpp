@@ -15,6 +15,13 @@ constexpr t_entryTable::t_column kColumns[] = {
     {" ntrip", 5},   {" bytes", 0},
 };
 
+/// A row has no scheme, and no "@" without an account; the entry of a thread may have both.
+bool isSameStream(const QUrl& first, const QUrl& second) {
+    constexpr auto kResourceOnly = QUrl::RemoveScheme | QUrl::RemoveUserInfo;
+    return first.userInfo() == second.userInfo() &&
+           first.adjusted(kResourceOnly) == second.adjusted(kResourceOnly);
+}
+
 } // namespace
 
 t_streamsTable::t_streamsTable() : t_entryTable(kColumns, ' ') {
@@ -50,11 +57,13 @@ void t_streamsTable::slotNewMountPoints(const QStringList& mountPoints) {
 }
 
 ruxTableItem* t_streamsTable::counterOf(const ruxGetThread& thread) const {
-    const QString url = thread.mountPoint().toString(QUrl::RemoveScheme | QUrl::FullyEncoded);
+    const QString latitude = thread.latitude();
+    const QString longitude = thread.longitude();
     for (int row = 0; row < rowCount(); ++row) {
-        const auto shown = t_mountPoint::fromEntry(entry(row));
-        if (shown && shown->url.toString(QUrl::FullyEncoded) == url &&
-            shown->latitude == thread.latitude() && shown->longitude == thread.longitude()) {
+        // The cheap test first: this runs for every pair of stream and row.
+        if (item(row, kLatitude)->text() == latitude &&
+            item(row, kLongitude)->text() == longitude &&
+            isSameStream(QUrl(entry(row).section(separator(), 0, 0)), thread.mountPoint())) {
             return static_cast<ruxTableItem*>(item(row, kBytes));
         }
     }

@@ -96,6 +96,18 @@ TEST_F(RunControlTest, UnsavedRunSurvivesTheRereadAndEndsWithTheWindow) {
     EXPECT_TRUE(waitUntil([&] { return caster.openConnections() == 0; }));
 }
 
+TEST_F(RunControlTest, CountsTheBytesOfAStreamThatWasWrittenIntoTheFile) {
+    set("mountPoints", QStringList{"//127.0.0.1:1/GONE RTCM_3 50 10 no 1"});
+    set("onTheFlyInterval", "1 min");
+    set("autoStart", "2");
+    t_windowUser user;
+
+    dir.write("rux.conf", "[General]\nmountPoints=http://@127.0.0.1:" +
+                              std::to_string(caster.port()) + "/SIM0 RTCM_3 50 10 no 1\n");
+    clock.advance(2min);
+    EXPECT_TRUE(waitUntil([&] { return counter(user).endsWith("kB"); }));
+}
+
 TEST_F(RunControlTest, ProgramOpensTheWindowOnTheFileThatItIsGiven) {
     set("mountPoints", QStringList{caster.url("SIM0") + " RTCM_3 50 10 no 1"});
     set("autoStart", "2");
