@@ -18,6 +18,6 @@ ruxHlpDlg::ruxHlpDlg(QWidget* parent, const QUrl& url) : t_dialog(parent, "Help 
     arrange(browser, {backward, forward, makeButton("Close", [this] { close(); })});
     resize(letterWidths(this, 60), letterWidths(this, 60));
     browser->setFocus();
-    makeIndependent();
+    setAttribute(Qt::WA_DeleteOnClose);
     show();
 }
