@@ -6,6 +6,7 @@
 #include "gui/ruxtabledlg.h"
 #include "gui/ruxudpport.h"
 #include "gui/settingsbinding.h"
+#include "gui/streamstable.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -61,13 +62,11 @@ std::unique_ptr<t_addStreamDialog> chooseDialog(QWidget* window) {
 
 } // namespace
 
-QStringList askForStreams(QWidget* window, const t_settingsBinding& fields) {
+void askForStreams(QWidget* window, const t_settingsBinding& fields, t_streamsTable& table) {
     storeNetworkOptions(window, fields);
-    QStringList entries;
     if (const auto dialog = chooseDialog(window)) {
-        QObject::connect(dialog.get(), &t_addStreamDialog::newMountPoints,
-                         [&entries](const QStringList& chosen) { entries += chosen; });
+        QObject::connect(dialog.get(), &t_addStreamDialog::newMountPoints, &table,
+                         &t_streamsTable::slotNewMountPoints);
         dialog->exec();
     }
-    return entries;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QStringList>
-
 class QWidget;
 class t_settingsBinding;
+class t_streamsTable;
 
-/// "Add Stream": asks where the streams come from and runs the dialog for that source. Gives the
-/// entries that were chosen.
+/// "Add Stream": asks where the streams come from and runs the dialog for that source. Each choice
+/// goes into the table at once, while the dialog may still be open.
 ///
 /// The Network page is stored first, since the download of a source table reads it from there.
-QStringList askForStreams(QWidget* window, const t_settingsBinding& fields);
+void askForStreams(QWidget* window, const t_settingsBinding& fields, t_streamsTable& table);

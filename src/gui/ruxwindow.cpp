@@ -125,8 +125,7 @@ void ruxWindow::AddToolbar() {
     bar->toggleViewAction()->setVisible(false); // nothing could bring it back
     addToolBar(Qt::BottomToolBarArea, bar);
 
-    bar->addAction("Add &Stream", this,
-                   [this] { _streams->slotNewMountPoints(askForStreams(this, _fields)); })
+    bar->addAction("Add &Stream", this, &ruxWindow::slotAddMountPoints)
         ->setWhatsThis("Adds streams to those in the 'Streams' table: from an NTRIP broadcaster, a "
                        "TCP/IP port, a UDP port or a serial port.");
 
@@ -134,7 +133,7 @@ void ruxWindow::AddToolbar() {
     _deleteStream->setWhatsThis("Deletes the highlighted streams from the 'Streams' table.");
     _deleteStream->setEnabled(false);
     connect(_streams, &t_streamsTable::itemSelectionChanged, this,
-            [this] { _deleteStream->setEnabled(_streams->selectionModel()->hasSelection()); });
+            &ruxWindow::slotSelectionChanged);
 
     bar->addAction("&Map", this, &ruxWindow::slotMap)
         ->setWhatsThis(
@@ -181,6 +180,14 @@ void ruxWindow::closeEvent(QCloseEvent* event) {
     }
     _runControl.endAll();
     event->accept();
+}
+
+void ruxWindow::slotAddMountPoints() {
+    askForStreams(this, _fields, *_streams);
+}
+
+void ruxWindow::slotSelectionChanged() {
+    _deleteStream->setEnabled(_streams->selectionModel()->hasSelection());
 }
 
 void ruxWindow::slotMap() {

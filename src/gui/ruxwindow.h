@@ -34,6 +34,8 @@ private:
     void slotFontSel();
     /// False when the file cannot be written.
     bool slotSaveOptions();
+    void slotAddMountPoints();
+    void slotSelectionChanged();
     void slotMap();
 
     void slotRealTimeStarting(t_realTimeRun& run);
