@@ -3,12 +3,14 @@
 t_outagesPage::t_outagesPage(t_settingsBinding& binding)
     : t_settingsPage(binding, "Outages", "Failure and recovery reports, advisory notes.") {
     addRow("Observation rate");
-    addComboBox({"", "0.1 Hz", "0.2 Hz", "0.5 Hz", "1 Hz", "5 Hz"},
-                {.key = "obsRate",
-                 .width = 9,
-                 .help = "Roughly how often observations are expected in the streams. RUX needs "
-                         "this to tell an outage or corrupted content, of which it informs you by "
-                         "advisory notes. Leave it empty for no such notes."});
+    addComboBox(
+        {"", "0.1 Hz", "0.2 Hz", "0.5 Hz", "1 Hz", "5 Hz"},
+        {.key = "obsRate",
+         .width = 9,
+         .help =
+             "Roughly how often observations are expected in the streams. RUX needs "
+             "this to tell corrupted content, of which it informs you by advisory notes. Outages "
+             "are noted even when it is empty, but it must be set to change the fields below."});
     addRow("Failure threshold");
     addSpinBox({0, 60, 1, " min"},
                {.key = "adviseFail",
