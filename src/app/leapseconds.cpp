@@ -47,11 +47,6 @@ int gnumleap(int year, int month, int day) {
                             kLeapSecondDays.begin());
 }
 
-int longyear(int year, int month) {
-    const bool leapYear = year % 4 == 0 && (year % 400 == 0 || year % 100 != 0);
-    return leapYear && (month == 0 || month == 2) ? 1 : 0;
-}
-
 void updatetime(int* week, int* second, int msOfDay, bool toUtc) {
     const ruxTime near(*week, *second);
     const ruxTime nearUtc = near - leapSecondsOnDateOf(near - leapSecondsOnDateOf(near));

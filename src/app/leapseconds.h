@@ -9,9 +9,6 @@ constexpr int kMoscowMinusUtcSec = 3 * 3600;
 int gnumleap(int year, int month, int day);
 int leapSecondsOnDateOf(const ruxTime& time);
 
-/// 1 when the year is a leap year and `month` is February or 0 (the whole year), else 0.
-int longyear(int year, int month);
-
 /// Moves a GPS week and second to the nearest instant at which the GLONASS clock (UTC + 3 h) shows
 /// `msOfDay`. Whole seconds only. With `toUtc` the result counts UTC instead of GPS seconds.
 void updatetime(int* week, int* second, int msOfDay, bool toUtc);

@@ -45,17 +45,7 @@ ruxTime currentGPSTime() {
         return fromUnixMs(replay);
     }
     const qint64 utcMs = t_clock::current().utc().count();
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    fromUnixMs(utcMs).civil_date(year, month, day);
-    return fromUnixMs(utcMs + 1000 * gnumleap(year, month, day));
-}
-
-void currentGPSWeeks(int& week, double& sec) {
-    const ruxTime now = currentGPSTime();
-    week = now.gpsw();
-    sec = now.gpssec();
+    return fromUnixMs(utcMs + 1000 * leapSecondsOnDateOf(fromUnixMs(utcMs)));
 }
 
 QDateTime currentDateAndTimeGPS() {
@@ -72,18 +62,6 @@ void setReplayTime(const ruxTime& time) {
 
 QDateTime dateAndTimeFromGPSweek(int week, double sec) {
     return toDateTime(ruxTime(week, sec));
-}
-
-void GPSweekFromDateAndTime(const QDateTime& dateTime, int& week, double& sec) {
-    const ruxTime time = fromDateTime(dateTime);
-    week = time.gpsw();
-    sec = time.gpssec();
-}
-
-void mjdFromDateAndTime(const QDateTime& dateTime, int& mjd, double& fracDay) {
-    const ruxTime time = fromDateTime(dateTime);
-    mjd = time.mjd();
-    fracDay = time.daysec() / kSecondsPerDay;
 }
 
 QDateTime toDateTime(const ruxTime& time) {
@@ -111,18 +89,6 @@ void expandEnvVar(QString& str) {
         str.replace(first, last - first + 1, value);
         first += value.size();
     }
-}
-
-int readInt(std::string_view str, int pos, int len, int& value) {
-    const std::optional<int> number = parseInt(columns(str, pos, len));
-    value = number.value_or(0);
-    return number ? 0 : 1;
-}
-
-int readDbl(std::string_view str, int pos, int len, double& value) {
-    const std::optional<double> number = parseFortranDouble(columns(str, pos, len));
-    value = number.value_or(0.0);
-    return number ? 0 : 1;
 }
 
 unsigned nmeaChecksum(std::string_view body) {

@@ -15,7 +15,6 @@
 
 /// The clock's UTC plus the leap seconds, or the replay clock while that is set.
 ruxTime currentGPSTime();
-void currentGPSWeeks(int& week, double& sec);
 QDateTime currentDateAndTimeGPS();
 /// The clock's UTC, also during a replay.
 QDateTime currentDateAndTimeUTC();
@@ -23,8 +22,6 @@ QDateTime currentDateAndTimeUTC();
 void setReplayTime(const ruxTime& time);
 
 QDateTime dateAndTimeFromGPSweek(int week, double sec);
-void GPSweekFromDateAndTime(const QDateTime& dateTime, int& week, double& sec);
-void mjdFromDateAndTime(const QDateTime& dateTime, int& mjd, double& fracDay);
 /// To the millisecond.
 QDateTime toDateTime(const ruxTime& time);
 ruxTime fromDateTime(const QDateTime& dateTime);
@@ -33,11 +30,6 @@ std::string dateTimeText(const QDateTime& dateTime, QStringView pattern);
 
 /// Replaces each "${NAME}" by that environment variable's value, empty when it is not set.
 void expandEnvVar(QString& str);
-
-/// The number in `len` columns from `pos` on. The result is 0, or 1 with the value 0 when there is
-/// no number. readDbl() takes Fortran's exponent letter D.
-int readInt(std::string_view str, int pos, int len, int& value);
-int readDbl(std::string_view str, int pos, int len, double& value);
 
 /// The exclusive or of the bytes between the "$" and the "*" of an NMEA sentence.
 unsigned nmeaChecksum(std::string_view body);

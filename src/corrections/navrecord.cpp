@@ -99,7 +99,7 @@ std::optional<t_navRecordStart> readNavRecord(char system, double version,
     for (std::size_t place = 1; place <= fields.size(); ++place) {
         const std::size_t column = indent(version) + place % kFieldsPerLine * kFieldWidth;
         const std::optional<double> value =
-            parseFortranDouble(columns(lines[place / kFieldsPerLine], column, kFieldWidth));
+            readDbl(lines[place / kFieldsPerLine], column, kFieldWidth);
         if (value) {
             *fields[place - 1] = *value;
         } else if (place <= numRequired) {

@@ -52,11 +52,17 @@ std::optional<e_bandGroup> bandGroup(char satSys, char band, char attribute) {
     }
 }
 
-} // namespace
-
-int rrinex3codetoentry(std::string_view code) {
-    return t_obsType('G', code, 3.0).slot();
+/// The slot of a RINEX 3 observation code, given by its three characters; else kNoObsSlot.
+int rrinex3codetoentry(char satSys, char letter, char band, char attribute) {
+    const std::size_t kind = kKindLetters.find(letter);
+    const std::optional<e_bandGroup> group = bandGroup(satSys, band, attribute);
+    if (kind == std::string_view::npos || !group) {
+        return kNoObsSlot;
+    }
+    return obsSlot(*group, static_cast<e_obsKind>(kind));
 }
+
+} // namespace
 
 t_obsType::t_obsType(char satSys, std::string_view rnxType, double rnxVersion) {
     if (rnxType.size() < 2) {
@@ -71,12 +77,7 @@ t_obsType::t_obsType(char satSys, std::string_view rnxType, double rnxVersion) {
         letter = 'C';
     }
 
-    const std::size_t kind = kKindLetters.find(letter);
-    const std::optional<e_bandGroup> group = bandGroup(satSys, band, attribute);
-    if (kind == std::string_view::npos || !group) {
-        return;
-    }
-    _slot = obsSlot(*group, static_cast<e_obsKind>(kind));
+    _slot = rrinex3codetoentry(satSys, letter, band, attribute);
     const bool namesGroup =
         version2 || (band <= '2' && isOneOf(attribute, "PWY")) || (band == '2' && attribute == 'C');
     _attribute = namesGroup ? kAnyAttribute : attribute;

@@ -39,10 +39,6 @@ constexpr int obsSlot(e_bandGroup group, e_obsKind kind) {
     return kNumObsKinds * static_cast<int>(group) + static_cast<int>(kind);
 }
 
-/// The slot of a RINEX 3 observation code such as "L2W" or "C5", by the rules of GPS; else
-/// kNoObsSlot. t_obsType knows where the other systems differ.
-int rrinex3codetoentry(std::string_view code);
-
 // The bits of t_obs::dataFlags2. All but the first mean that the receiver lost lock on a signal of
 // that band since the epoch before.
 constexpr std::uint32_t kCrossCorrelatedL2 = 1; ///< GPS L2 P(Y) is tracked without the code

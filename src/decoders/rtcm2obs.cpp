@@ -86,10 +86,9 @@ bool RTCM2_Obs::extract(const RTCM2packet& packet, const ruxTime& now, std::vect
 
 // GLONASS is stamped in UTC, or by some receivers in GPS time.
 bool RTCM2_Obs::matchesEpoch(double glonassSecondsOfHour) const {
-    const ruxTime::t_civil date = _time.civil(2);
     const double lag = _time - resolveEpoch(glonassSecondsOfHour, _time);
     return std::abs(lag) < kSameEpochSec ||
-           std::abs(lag - gnumleap(date.year, date.month, date.day)) < kSameEpochSec;
+           std::abs(lag - leapSecondsOnDateOf(_time)) < kSameEpochSec;
 }
 
 void RTCM2_Obs::store(const t_rtkMessage& message, char system, bool phases) {

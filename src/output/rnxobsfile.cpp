@@ -103,7 +103,7 @@ t_rnxEpo* t_rnxObsFile::nextEpoch() {
             fail("an epoch line was expected");
         }
         const int flag = digitAt(*line, flagColumn);
-        const std::optional<int> count = parseInt(columns(*line, flagColumn + 1, rnx::kCountWidth));
+        const std::optional<int> count = readInt(*line, flagColumn + 1, rnx::kCountWidth);
         if (flag > headerFollows) {
             fail("unhandled flag\n" + std::string(*line));
         }
@@ -221,7 +221,7 @@ void t_rnxObsFile::flagPowerFailure() {
 
 /// From the first three columns of the text.
 t_prn t_rnxObsFile::parsePrn(std::string_view text) const {
-    const int number = parseInt(columns(text, 1, rnx::kPrnWidth - 1)).value_or(-1);
+    const int number = readInt(text, 1, rnx::kPrnWidth - 1).value_or(-1);
     if (text.size() >= rnx::kPrnWidth && number >= 0) {
         const char system = text[0] == ' ' && !isRnxV3(_header.version) ? 'G' : text[0];
         if (system >= 'A' && system <= 'Z') {

@@ -6,7 +6,6 @@
 // Eigen counts from 0, does not zero new elements and throws nothing.
 using Matrix = Eigen::MatrixXd;
 using ColumnVector = Eigen::VectorXd;
-using RowVector = Eigen::RowVectorXd;
 using DiagonalMatrix = Eigen::DiagonalMatrix<double, Eigen::Dynamic>;
 /// Both triangles are stored: whoever sets one element sets its mirror too.
 using SymmetricMatrix = Eigen::MatrixXd;

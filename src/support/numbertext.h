@@ -50,6 +50,13 @@ inline std::string_view columns(std::string_view line, std::size_t first,
                                 std::size_t width = std::string_view::npos) {
     return first < line.size() ? line.substr(first, width) : std::string_view();
 }
+/// The number in those columns. readDbl() takes Fortran's exponent letter D.
+inline std::optional<int> readInt(std::string_view line, std::size_t first, std::size_t width) {
+    return parseInt(columns(line, first, width));
+}
+inline std::optional<double> readDbl(std::string_view line, std::size_t first, std::size_t width) {
+    return parseFortranDouble(columns(line, first, width));
+}
 /// The runs of text between white space.
 std::vector<std::string_view> splitWords(std::string_view text);
 /// The texts between separators, empty ones included.

@@ -19,7 +19,6 @@ TEST(Observation, TypesResolveToTheSlotOfTheirSystem) {
     for (const auto& [system, type, version, slot] : cases) {
         EXPECT_EQ(t_obsType(system, type, version).slot(), slot) << system << ' ' << type;
     }
-    EXPECT_EQ(rrinex3codetoentry("L2X"), 5);
 }
 
 TEST(Observation, ATypeGivesItsOwnSignalOrNothing) {

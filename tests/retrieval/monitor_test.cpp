@@ -129,8 +129,8 @@ TEST_F(Monitor, LogsTheLatenciesOfEachInterval) {
     monitor.emplace("STA");
     clock.advance(2s);
     for (int second = 0; second <= 30; ++second) {
-        t_obs obs;
-        currentGPSWeeks(obs.GPSWeek, obs.GPSWeeks);
+        const ruxTime now = currentGPSTime();
+        const t_obs obs = {.GPSWeek = now.gpsw(), .GPSWeeks = now.gpssec()};
         const auto latency = second % 2 == 0 ? 456ms : 1000ms;
         clock.advance(latency);
         if (second != 25) {
