@@ -3,7 +3,6 @@
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
-#include "output/fileperiod.h"
 #include "support/numbertext.h"
 
 #include <cstdio>
@@ -136,22 +135,15 @@ void t_ephemerisHub::followInterval(const ruxTime& now) {
 
     const QDateTime time = toDateTime(now);
     const t_filePeriod period = filePeriod(time, settings.text("ephIntr"));
-    const QString stem = _options->directory +
-                         QString::asprintf("BRDC%03d", time.date().dayOfYear()) + period.label +
-                         QString::asprintf(".%02d", time.date().year() % 100);
+    const QString stem = _options->directory + "BRDC" + datedNamePart(time.date(), period);
     if (stem == _fileStem) {
         return;
     }
     _fileStem = stem;
     _kept.clear();
 
-    // A clock that steps back must not wipe out a file of this run.
-    const bool seenBefore = _latestIntervalEnd.isValid() && period.end <= _latestIntervalEnd;
-    const t_outputFile::e_mode mode =
-        seenBefore ? t_outputFile::e_mode::append : settings.outputMode();
-    if (!seenBefore) {
-        _latestIntervalEnd = period.end;
-    }
+    const t_outputFile::e_mode mode = _history.modeFor(period, settings.outputMode());
+    _history.noteOpened(period);
     openNavFile(_mainFile, stem, _options->version3 ? kMixedFile : kGpsFile, mode, time);
     if (!_options->version3) {
         openNavFile(_glonassFile, stem, kGlonassFile, mode, time);

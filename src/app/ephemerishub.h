@@ -1,10 +1,9 @@
 #pragma once
 
 #include "corrections/ephstore.h"
+#include "output/fileperiod.h"
 #include "support/broadcastport.h"
 #include "support/outputfile.h"
-
-#include <QDateTime>
 
 #include <map>
 #include <optional>
@@ -37,7 +36,7 @@ private:
     std::map<t_prn, t_ephPair> _kept; ///< what the current files hold
     std::optional<t_fileOptions> _options;
     QString _fileStem;
-    QDateTime _latestIntervalEnd;
+    t_periodHistory _history;
     t_outputFile _mainFile; ///< all systems in version 3, GPS in version 2
     t_outputFile _glonassFile;
     t_broadcastPort _port;

@@ -48,8 +48,7 @@ void t_corrOutput::reopen() {
     const ruxSettings settings;
     const QDateTime now = currentDateAndTimeGPS();
     const t_filePeriod period = filePeriod(now, settings.text("corrIntr"));
-    const QString fileName = _fileNameSkl + QString::asprintf("%03d", now.date().dayOfYear()) +
-                             period.label + QString::asprintf(".%02dC", now.date().year() % 100);
+    const QString fileName = _fileNameSkl + datedNamePart(now.date(), period) + 'C';
     if (_out.isOpen() && fileName == _out.path()) {
         return;
     }

@@ -23,3 +23,8 @@ t_filePeriod filePeriod(const QDateTime& time, const QString& interval) {
     return {hourLetter + QString::number(start).rightJustified(2, '0'),
             atMinute(std::min(start + step, 60))};
 }
+
+QString datedNamePart(QDate date, const t_filePeriod& period, const QString& suffix) {
+    return QString::asprintf("%03d", date.dayOfYear()) + period.label + suffix +
+           QString::asprintf(".%02d", date.year() % 100);
+}

@@ -17,6 +17,10 @@ struct t_filePeriod {
 /// The period that holds `time`. The interval is "N min" or "1 hour"; any other text means a day.
 t_filePeriod filePeriod(const QDateTime& time, const QString& interval);
 
+/// The dated part of a name in the manner of RINEX, up to the letter of the file's type: day of the
+/// year, period, `suffix`, a dot and the year ("258K30.12").
+QString datedNamePart(QDate date, const t_filePeriod& period, const QString& suffix = {});
+
 /// Keeps a writer from emptying a file of its own when time steps back across a period's start.
 class t_periodHistory {
 public:

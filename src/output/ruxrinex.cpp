@@ -86,9 +86,7 @@ QString ruxRinex::resolveFileName(const ruxSettings& settings, const QDateTime& 
 
     const t_filePeriod period = filePeriod(nominalTime, settings.text("rnxIntr"));
     _nextCloseEpoch = fromDateTime(period.end);
-    const QDate date = nominalTime.date();
-    return prefix + QString::asprintf("%03d", date.dayOfYear()) + period.label + suffix +
-           QString::asprintf(".%02dO", date.year() % 100);
+    return prefix + datedNamePart(nominalTime.date(), period, suffix) + 'O';
 }
 
 /// The rest of the station id where the first characters are not enough, as among the stations of a
