@@ -7,8 +7,7 @@
 class ruxCaster;
 class ruxEphUploadCaster;
 
-/// All components of one real-time run, with or without a window, made and ended in the right
-/// order.
+/// The components of a real-time run, with or without a window, made and ended in the right order.
 class t_realTimeRun {
 public:
     /// Opens the ports and files that the settings name, and logs the start line. No stream runs

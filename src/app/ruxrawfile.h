@@ -9,9 +9,9 @@
 
 /// Records the bytes of all streams, block by block, into daily files, or replays such a file.
 ///
-/// A file is the text "1 Version of RUX raw file" followed by blocks. A block is a line feed, the
-/// line "2012-09-20T10:15:30 STATION FORMAT COUNT" (GPS time) and COUNT bytes. Files may be
-/// concatenated.
+/// A file is the text "1 Version of RUX raw file" followed by blocks; files may be concatenated.
+/// A block is a line feed, the line "2012-09-20T10:15:30 STATION FORMAT COUNT" with the GPS time of
+/// its arrival, and COUNT bytes.
 class ruxRawFile {
 public:
     enum inpOutFlag { inputFile, outputFile };

@@ -59,8 +59,7 @@ private:
     double _sec = 0.0; ///< 0 <= _sec < 86400
 };
 
-/// The whole GPS second nearest to a time, counted from week 0: the key under which epochs are
-/// filed.
+/// The key under which epochs are filed: the nearest whole GPS second, counted from week 0.
 std::int64_t epochKey(int gpsWeek, double gpsSeconds);
 /// Likewise in milliseconds, which tells the epochs of streams above 1 Hz apart.
 std::int64_t epochKeyMs(int gpsWeek, double gpsSeconds);

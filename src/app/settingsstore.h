@@ -23,8 +23,7 @@ public:
     /// Replaces all values by the file's, if that has keys and has changed since it was last
     /// loaded or saved. Otherwise values that were only set in memory live on.
     void reRead();
-    /// Writes the file, for its owner's eyes only since it holds passwords. Gives the reason when
-    /// that fails.
+    /// Writes the file, for its owner only since it holds passwords. Gives the reason of a failure.
     std::optional<std::string> save();
 
 private:

@@ -73,7 +73,7 @@ public:
     t_setPrinter(std::span<const t_ssrMessage> messages, const ruxTime& time)
         : _messages(messages), _epoch{time, {}} {}
 
-    t_corrEpoch print() && {
+    t_corrEpoch corrsToASCIIlines() && {
         printSection<ClockOrbit>("Orbits/Clocks");
         printSection<Bias>("Biases");
         return std::move(_epoch);
@@ -137,7 +137,7 @@ void printSet(std::vector<t_ssrMessage>& set, e_setEnd end, const ruxTime& now,
         const auto last = std::find_if(first, set.end(), [&](const t_ssrMessage& message) {
             return end == e_setEnd::cutOff && epochOf(headerOf(message), now) != time;
         });
-        epochs.push_back(t_setPrinter({first, last}, time).print());
+        epochs.push_back(t_setPrinter({first, last}, time).corrsToASCIIlines());
         first = last;
     }
     set.clear();

@@ -12,7 +12,7 @@ int RTCM2Decoder::Decode(std::string_view block, std::vector<std::string>& errms
     const ruxTime now = currentGPSTime();
     bool decoded = false;
     _framer.append(asBytes(block));
-    while (const std::optional<rtcm2::RTCM2packet> packet = _framer.next()) {
+    while (const std::optional<rtcm2::RTCM2packet> packet = _framer.getPacket()) {
         msgTypes.push_back(packet->msgType);
         switch (packet->msgType) {
         case 18:

@@ -11,8 +11,7 @@ class RTCM2Decoder : public ruxEphUser, public GPSDecoder {
 public:
     RTCM2Decoder() : ruxEphUser(true) {}
 
-    /// kDecoded when the block completed an epoch. `errmsg` names the ephemerides that were
-    /// missing.
+    /// kDecoded when the block completed an epoch. `errmsg` names the missing ephemerides.
     int Decode(std::string_view block, std::vector<std::string>& errmsg) override;
 
     /// The station's L1 phase centre, from messages 3 and 22.

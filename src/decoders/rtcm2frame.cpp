@@ -51,7 +51,7 @@ void t_framer::append(t_byteSpan block) {
     }
 }
 
-std::optional<RTCM2packet> t_framer::next() {
+std::optional<RTCM2packet> t_framer::getPacket() {
     for (; holdsWords(kHeaderWords); ++_start) {
         const std::optional<std::uint32_t> first = dataOfWord(0);
         if (!first || *first >> 16 != kPreamble) {

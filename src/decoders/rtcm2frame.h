@@ -28,10 +28,10 @@ std::uint32_t parityOf(std::uint32_t word);
 /// Finds the frames in a stream that arrives in blocks of any size, and skips all else.
 class t_framer {
 public:
-    /// Call next() until it gives nothing before appending more.
+    /// Call getPacket() until it gives nothing before appending more.
     void append(t_byteSpan block);
     /// The next frame in which every word has good parity.
-    std::optional<RTCM2packet> next();
+    std::optional<RTCM2packet> getPacket();
 
 private:
     /// Whether the buffer holds so many words from _start on.

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-// Each message is one list of fields (RTCM 10403.3, section 3.5), which is
-// run with a t_fieldReader to decode it and with a t_fieldWriter to encode it.
+// Each message is one list of fields (RTCM 10403.3, section 3.5), which is run with a
+// t_fieldReader to decode it and with a t_fieldWriter to encode it.
 
 namespace {
 

@@ -23,7 +23,7 @@ constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
 
 } // namespace
 
-std::uint32_t crc24q(t_byteSpan bytes) {
+std::uint32_t CRC24(t_byteSpan bytes) {
     std::uint32_t crc = 0;
     for (const std::uint8_t byte : bytes) {
         crc = ((crc << 8) & kCrcMask) ^ kCrcTable[(crc >> 16) ^ byte];
@@ -35,7 +35,7 @@ std::string makeRtcm3Frame(t_byteSpan message) {
     std::string frame = {static_cast<char>(kRtcm3Preamble), static_cast<char>(message.size() >> 8),
                          static_cast<char>(message.size())};
     frame += asText(message);
-    const std::uint32_t crc = crc24q(asBytes(frame));
+    const std::uint32_t crc = CRC24(asBytes(frame));
     frame += {static_cast<char>(crc >> 16), static_cast<char>(crc >> 8), static_cast<char>(crc)};
     return frame;
 }
@@ -63,7 +63,7 @@ std::optional<t_byteSpan> t_rtcm3Framer::next() {
             return std::nullopt;
         }
         // The checksum of a frame with its own checksum behind it is zero.
-        if (crc24q(rest.first(frameSize)) == 0) {
+        if (CRC24(rest.first(frameSize)) == 0) {
             _consumed += frameSize;
             return rest.subspan(kRtcm3HeaderBytes, length);
         }

@@ -15,7 +15,7 @@ constexpr std::size_t kRtcm3HeaderBytes = 3;
 constexpr std::size_t kRtcm3CrcBytes = 3;
 constexpr std::size_t kRtcm3MaxMessageBytes = 1023;
 
-std::uint32_t crc24q(t_byteSpan bytes);
+std::uint32_t CRC24(t_byteSpan bytes);
 
 /// The frame around a message of at most kRtcm3MaxMessageBytes.
 std::string makeRtcm3Frame(t_byteSpan message);

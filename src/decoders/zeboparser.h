@@ -15,8 +15,7 @@
 /// CRC-16/KERMIT.
 std::uint16_t cal_crc(t_byteSpan bytes);
 
-/// Reads a ZEBO stream that arrives in blocks of any size. Damaged frames and impossible records
-/// are skipped.
+/// Reads a ZEBO stream in blocks of any size, and skips damaged frames and impossible records.
 class t_zeboParser {
 public:
     /// Appends the records of the frames that the block completes.

@@ -22,8 +22,7 @@ constexpr int kMaxFieldBits = 57;
 
 /// Reads fields from a byte string, most significant bit first.
 ///
-/// Reading past the end gives zeros and sets overrun(), so a decoder reads a whole message and
-/// checks once.
+/// Reading past the end gives zeros and sets overrun(), so a decoder checks once for each message.
 class t_bitReader {
 public:
     explicit t_bitReader(t_byteSpan bytes) : _bytes(bytes) {}

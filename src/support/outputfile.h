@@ -52,8 +52,7 @@ private:
     bool _lostRecords = false;
 };
 
-/// A name from outside, made fit to be one component of a path: "/" and control characters
-/// become "_".
+/// A name from outside as one component of a path: "/" and control characters become "_".
 QString safeFileName(QString name);
 
 /// The message for a file that failed, such as "Cannot open /data/x: Permission denied".
