@@ -13,6 +13,7 @@
 #include "tests/support/testdata.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTableWidget>
 
 using namespace std::chrono_literals;
@@ -193,6 +194,10 @@ TEST_F(RunControlTest, WorkersRunFromTheWindow) {
     EXPECT_TRUE(user.window().close());
     EXPECT_EQ(dir.names("*.png").size(), 3);
     EXPECT_THAT(user.log().toStdString(), Not(HasSubstr("failed")));
+
+    // The plots would go with the end of the event loop, which a test does not have.
+    QApplication::closeAllWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
