@@ -129,7 +129,7 @@ t_run::t_run(std::uint8_t options) : _options(options), _dir(emptyFolder()) {
          {"cmbMethod", has(kAlternative) ? "Single-Epoch" : "Filter"},
          {"uploadMountpointsOut", has(kUpload) ? QStringList{upload} : QStringList()},
          {"uploadSamplRtcmEphCorr", sampling},
-         {"uploadSamplSp3", 0}});
+         {"uploadSamplSp3", has(kSample) ? 1 : 0}});
 }
 
 void t_run::streams(const char* format, std::string_view bytes, const char* positioned,
