@@ -21,6 +21,7 @@ constexpr std::uint8_t kSeedOptions[] = {
     kVersion3 | kEdit | kSample,
     kVersion3 | kLive | kUpload,
     kPosition,
+    kPosition | kLive | kSample,
     kPosition | kAlternative | kEdit,
     kCombine | kUpload,
     kCombine | kUpload | kAlternative | kEdit,
@@ -56,10 +57,25 @@ void putWildText(std::string& input, std::minstd_rand& random) {
     input.replace(start, end - start, text);
 }
 
+/// At a place where the first frame of a ZEBO stream has a field of that size.
 template <typename Value>
 void putWildValue(std::string& input, Value value, std::minstd_rand& random) {
-    input.replace(random() % input.size(), sizeof value, reinterpret_cast<const char*>(&value),
-                  sizeof value);
+    constexpr std::size_t kFirstField = 6;
+    const std::size_t place = random() % input.size() / sizeof value * sizeof value + kFirstField;
+    input.replace(std::min(place, input.size()), sizeof value,
+                  reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void putWildNumbers(std::string& input, std::minstd_rand& random) {
+    for (int count = 1 << random() % 4; count > 0; --count) {
+        if (target->isText) {
+            putWildText(input, random);
+        } else if (random() % 2 == 0) {
+            putWildValue(input, pick(kWildDoubles, random), random);
+        } else {
+            putWildValue(input, pick(kWildIntegers, random), random);
+        }
+    }
 }
 
 void writeSeeds(const QDir& folder) {
@@ -102,12 +118,8 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
     std::uint8_t options = data[size - 1];
     if (choice == 0) {
         options ^= 1U << random() % 8;
-    } else if (target->isText) {
-        putWildText(input, random);
-    } else if (choice > 2) {
-        putWildValue(input, pick(kWildDoubles, random), random);
     } else {
-        putWildValue(input, pick(kWildIntegers, random), random);
+        putWildNumbers(input, random);
     }
     const std::size_t length = std::min(input.size(), maxSize - 1);
     std::memcpy(data, input.data(), length);

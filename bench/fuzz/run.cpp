@@ -123,6 +123,12 @@ t_run::t_run(std::uint8_t options) : _options(options), _dir(emptyFolder()) {
          {"pppGalileo", Qt::Checked},
          {"pppAverage", 1},
          {"nmeaFile", _dir.path("nmea")}});
+    const Vector3 known = has(kLive) ? t_madeUpStation::position() : Vector3::Zero();
+    set({{"pppRefCrdX", known.x()},
+         {"pppRefCrdY", known.y()},
+         {"pppRefCrdZ", known.z()},
+         {"pppQuickStart", kBlockSeconds},
+         {"pppSync", has(kSample) ? kBlockSeconds : 0}});
     set({{"reqcRnxVersion", has(kVersion3) ? 3 : 2}, {"reqcSampling", sampling}});
     const QString upload = ",,,,ETRF2000,0," + _dir.path("orbits") + ',' + _dir.path("clocks");
     set({{"combineStreams", has(kCombine) ? QStringList{"FUZZ A 1", "SSR B 1"} : QStringList()},

@@ -10,7 +10,7 @@
 /// Each input ends with a byte that chooses how the program is set up for it.
 enum e_option : std::uint8_t {
     kVersion3 = 1 << 0, ///< of the RINEX files that are written
-    kLive = 1 << 1,     ///< streams are checked and monitored, which a replay's are not
+    kLive = 1 << 1,     ///< streams are checked and monitored, and PPP knows the position
     kPosition = 1 << 2,
     kCombine = 1 << 3,
     kUpload = 1 << 4, ///< encodes for an upload and writes its files; nothing is sent

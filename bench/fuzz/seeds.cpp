@@ -5,6 +5,7 @@
 #include "bench/fuzz/run.h"
 #include "corrections/ssrstream.h"
 #include "decoders/rtcm2frame.h"
+#include "output/rnxheaderline.h"
 #include "tests/support/rinextext.h"
 #include "tests/support/rtnettext.h"
 #include "tests/support/sampleephemerides.h"
@@ -95,6 +96,22 @@ std::string rtcm2Epoch(int phaseType, const ruxTime& time) {
     return words;
 }
 
+/// Two epochs with an event between them that holds the rarer header records.
+std::string observationsWithEvent(double version) {
+    const std::vector<std::string> types = {isRnxV3(version) ? "G    4 C1C L1C C2P L2P"
+                                                             : "     4    C1    L1    P2    L2"};
+    const std::string records = rnxHeader(
+        version, types, 30.0,
+        rnxLine("G   10   1 L1C", "SYS / SCALE FACTOR") + rnxLine("   100", "OBS SCALE FACTOR") +
+            rnxLine("     1     2     1   G07", "WAVELENGTH FACT L1/2") +
+            rnxLine("G L1C  0.25000", "SYS / PHASE SHIFT") +
+            rnxLine("  1.5  0.1  0.2", "ANTENNA: DELTA X/Y/Z"));
+    const t_rnxSat sat = {{'G', 7}, {{2.2e7}, {1.1e8, 1, 7}, {2.2e7}, {9e7}}};
+    std::string text = rnxHeader(version, types) + rnxEpochText(version, 0.0, {sat});
+    appendRnxHeaderEvent(text, countOf(records, "\n"), version);
+    return text + records + rnxEpochText(version, 30.0, {sat});
+}
+
 std::string antenna(std::string_view name) {
     std::string text = rnxLine("", "START OF ANTENNA") + rnxLine(name, "TYPE / SERIAL NO");
     for (const char* frequency : {"   G01", "   G02"}) {
@@ -136,7 +153,8 @@ t_seeds ssrSeeds() {
         for (const int number : {1057, 1058, 1061, 1062, 1063, 1064, 1067, 1068}) {
             bytes += ssrFrame(number, ssrEpochTime(number < 1063 ? 'G' : 'R', time));
         }
-        return bytes;
+        const t_ssrHeader biases = {{'G', e_ssrContent::codeBias}, ssrEpochTime('G', time)};
+        return bytes + MakeBias({biases, {{7, {{0, 0.25F}, {11, -1.5F}}}}});
     }));
     return withRecordings(seeds, "streams", {"ssr*", "one_of_each*"});
 }
@@ -202,7 +220,9 @@ t_seeds rawSeeds() {
 }
 
 t_seeds observationSeeds() {
-    return withRecordings({sceneFiles().obs, writeScene(0).obs}, "rinex", {"*.??o", "*O.rnx"});
+    return withRecordings({sceneFiles().obs, writeScene(0).obs, observationsWithEvent(2.11),
+                           observationsWithEvent(3.04)},
+                          "rinex", {"*.??o", "*O.rnx"});
 }
 
 t_seeds navigationSeeds() {
@@ -220,8 +240,7 @@ t_seeds antexSeeds() {
 t_seeds correctionSeeds() {
     const t_run run(0);
     run.streams("RTCM_3", ssrSeeds().at(2));
-    return {sceneFiles().corrections, run.dir().read("FUZZ*C"),
-            "1059 0 2314 295200.0 G05 2 0 0.25 11 -1.5\n" + sceneFiles().corrections};
+    return {sceneFiles().corrections, run.dir().read("FUZZ*C")};
 }
 
 t_seeds casterSeeds() {
