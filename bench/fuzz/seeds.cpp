@@ -176,7 +176,7 @@ t_seeds rtcm2Seeds() {
         rtcm2::t_framer framer;
         framer.append(asBytes(recording));
         std::string& words = seeds.emplace_back();
-        while (const auto packet = framer.next()) {
+        while (const auto packet = framer.getPacket()) {
             words += rtcm2Words(*packet);
         }
     }
