@@ -4,8 +4,8 @@
 
 #include <QLocale>
 
-t_dailyFile::t_dailyFile(t_reporter reporter, std::string header)
-    : _file(std::move(reporter)), _header(std::move(header)) {}
+t_dailyFile::t_dailyFile(t_reporter reporter, std::string header, t_tailCheck tornRecord)
+    : _file(std::move(reporter)), _header(std::move(header)), _tornRecord(std::move(tornRecord)) {}
 
 bool t_dailyFile::write(const QString& baseName, QDate day, std::string_view record) {
     if (!isOpenFor(day)) {
@@ -19,6 +19,8 @@ bool t_dailyFile::write(const QString& baseName, QDate day, std::string_view rec
         _written.insert(path);
         if (!_file.isContinued()) {
             _file.write(_header);
+        } else if (_tornRecord) {
+            _file.trimTail(_tornRecord);
         }
     }
     return _file.writeNow(record);

@@ -3,9 +3,11 @@
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
+#include "output/tornrecord.h"
 #include "support/numbertext.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -15,18 +17,23 @@ constexpr double kRecordVersion3 = 3.01;
 
 struct t_navFileKind {
     char extension;
+    char system;
     double version;
     const char* type;
     QStringView datePattern;
 };
-constexpr t_navFileKind kMixedFile = {'P', 3.0, "N: GNSS NAV DATA    M: Mixed",
+constexpr t_navFileKind kMixedFile = {'P', 'M', 3.0, "N: GNSS NAV DATA    M: Mixed",
                                       u"yyyyMMdd hhmmss UTC"};
-constexpr t_navFileKind kGpsFile = {'N', 2.1, "N: GPS NAV DATA", u"dd-MMM-yyyy"};
-constexpr t_navFileKind kGlonassFile = {'G', 2.1, "G: GLONASS NAV DATA", u"dd-MMM-yyyy"};
+constexpr t_navFileKind kGpsFile = {'N', 'G', 2.1, "N: GPS NAV DATA", u"dd-MMM-yyyy"};
+constexpr t_navFileKind kGlonassFile = {'G', 'R', 2.1, "G: GLONASS NAV DATA", u"dd-MMM-yyyy"};
 
 void openNavFile(t_outputFile& file, const QString& stem, const t_navFileKind& kind,
                  t_outputFile::e_mode mode, const QDateTime& now) {
-    if (!file.open(stem + kind.extension, mode) || file.isContinued()) {
+    if (!file.open(stem + kind.extension, mode)) {
+        return;
+    }
+    if (file.isContinued()) {
+        file.trimTail([&kind](std::string_view tail) { return tornNavRecord(tail, kind.system); });
         return;
     }
     const ruxApp& app = *ruxApp::instance();
@@ -136,17 +143,22 @@ void t_ephemerisHub::followInterval(const ruxTime& now) {
     const QDateTime time = toDateTime(now);
     const t_filePeriod period = filePeriod(time, settings.text("ephIntr"));
     const QString stem = _options->directory + "BRDC" + datedNamePart(time.date(), period);
-    if (stem == _fileStem) {
-        return;
-    }
-    _fileStem = stem;
-    _kept.clear();
-
+    const bool isNew = std::exchange(_fileStem, stem) != stem;
     const t_outputFile::e_mode mode = _history.modeFor(period, settings.outputMode());
     _history.noteOpened(period);
-    openNavFile(_mainFile, stem, _options->version3 ? kMixedFile : kGpsFile, mode, time);
+
+    // A file that could not be made, on a full disk say, is tried again.
+    const auto follow = [&](t_outputFile& file, const t_navFileKind& kind) {
+        if (isNew || !file.isOpen()) {
+            openNavFile(file, stem, kind, mode, time);
+            if (isNew || file.isOpen()) {
+                _kept.clear();
+            }
+        }
+    };
+    follow(_mainFile, _options->version3 ? kMixedFile : kGpsFile);
     if (!_options->version3) {
-        openNavFile(_glonassFile, stem, kGlonassFile, mode, time);
+        follow(_glonassFile, kGlonassFile);
     }
 }
 

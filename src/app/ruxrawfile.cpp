@@ -21,13 +21,48 @@ void appendToken(std::string& header, const QByteArray& token) {
     }
 }
 
+struct t_blockHeader {
+    ruxTime time;
+    std::string_view staID;
+    std::string_view format;
+    int count = 0;
+};
+
+std::optional<t_blockHeader> parseHeader(std::string_view line) {
+    const std::vector<std::string_view> tokens = splitFields(line, ' ');
+    const int count = tokens.size() < 4 ? 0 : parseInt(tokens[3]).value_or(0);
+    const ruxTime time = count > 0 ? ruxTime(tokens[0]) : ruxTime();
+    if (!time.valid()) {
+        return std::nullopt;
+    }
+    return t_blockHeader{time, tokens[1], tokens[2], count};
+}
+
+/// How many of a file's last bytes belong to a block that a kill has cut short. Left there, it
+/// would swallow the next header, and the replay would end at it.
+std::size_t tornBlock(std::string_view tail) {
+    const std::vector<std::string_view> lines = splitFields(tail, '\n');
+    std::size_t torn = 0;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        if (const std::optional<t_blockHeader> header = parseHeader(lines[i])) {
+            const std::size_t start = lines[i].data() - tail.data() - 1;
+            const std::size_t end = lines[i + 1].data() - tail.data() + header->count;
+            if (end == tail.size()) {
+                return 0; // whatever this block's data may look like
+            }
+            torn = tail.size() - (end < tail.size() ? end : start);
+        }
+    }
+    return torn;
+}
+
 } // namespace
 
 ruxRawFile::ruxRawFile(const QByteArray& fileName, QByteArray staID, inpOutFlag flag)
     : _fileName(QFile::decodeName(fileName)), _staID(std::move(staID)) {
     expandEnvVar(_fileName);
     if (flag == outputFile) {
-        _recordFile.emplace(reportFailure, std::string(kVersionText));
+        _recordFile.emplace(reportFailure, std::string(kVersionText), tornBlock);
         return;
     }
 
@@ -98,17 +133,15 @@ bool ruxRawFile::readHeader() {
         return false;
     }
 
-    const std::vector<std::string_view> tokens = splitFields(asText(*line), ' ');
-    const ruxTime time(tokens[0]);
-    const int count = tokens.size() < 4 ? 0 : parseInt(tokens[3]).value_or(0);
-    if (!time.valid() || count <= 0) {
+    const std::optional<t_blockHeader> header = parseHeader(asText(*line));
+    if (!header) {
         failDamaged();
         return false;
     }
-    setReplayTime(time);
-    _staID = toByteArray(tokens[1]);
-    _format = toByteArray(tokens[2]);
-    _unreadBytes = count;
+    setReplayTime(header->time);
+    _staID = toByteArray(header->staID);
+    _format = toByteArray(header->format);
+    _unreadBytes = header->count;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/ruxoutf.h"
+#include "output/tornrecord.h"
 
 /// Writes satellite clocks as clock RINEX 3.00.
 class ruxClockRinex : public ruxoutf {
@@ -11,4 +12,5 @@ protected:
     std::string header(const ruxTime& firstEpoch) const override;
     std::string epochText(const ruxTime& time,
                           std::span<const t_productRecord> records) const override;
+    std::size_t tornEpoch(std::string_view tail) const override { return tornClockRecord(tail); }
 };

@@ -3,10 +3,8 @@
 #include "app/ruxconst.h"
 #include "app/ruxutils.h"
 #include "support/numbertext.h"
-#include "support/qtbytes.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -53,13 +51,12 @@ bool ruxoutf::reopen(const ruxTime& time) {
         return true;
     }
     closeFile();
-    const t_outputFile::e_mode mode = _history.modeFor(period, _mode);
-    if (mode == t_outputFile::e_mode::append) {
-        cutEndLine(fileName);
-    }
-    if (!_out.open(fileName, mode)) {
+    if (!_out.open(fileName, _history.modeFor(period, _mode))) {
         return false;
     }
+    _out.trimTail([this](std::string_view tail) {
+        return !_endLine.empty() && tail.ends_with(_endLine) ? _endLine.size() : tornEpoch(tail);
+    });
     _history.noteOpened(period);
     if (!_out.isContinued()) {
         _out.write(header(time));
@@ -75,16 +72,6 @@ QString ruxoutf::resolveFileName(const ruxTime& time, const QString& periodLabel
         name += '_' + periodLabel;
     }
     return QDir(_path).filePath(name + _extension);
-}
-
-void ruxoutf::cutEndLine(const QString& fileName) const {
-    QFile file(fileName);
-    const qint64 sizeWithout = file.size() - std::ssize(_endLine);
-    // A file that cannot be opened is reported by the open() that follows.
-    if (!_endLine.empty() && sizeWithout >= 0 && file.open(QIODevice::ReadWrite) &&
-        file.seek(sizeWithout) && asText(file.readAll()) == _endLine) {
-        file.resize(sizeWithout);
-    }
 }
 
 void ruxoutf::closeFile() {

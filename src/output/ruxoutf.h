@@ -41,6 +41,8 @@ protected:
     virtual std::string header(const ruxTime& firstEpoch) const = 0;
     virtual std::string epochText(const ruxTime& time,
                                   std::span<const t_productRecord> records) const = 0;
+    /// How many of the last bytes of a file are an epoch that a kill has cut short.
+    virtual std::size_t tornEpoch(std::string_view tail) const = 0;
 
     int sampl() const { return _sampl; }
     /// The length of a file's period [s].
@@ -53,7 +55,6 @@ protected:
 private:
     bool reopen(const ruxTime& time);
     QString resolveFileName(const ruxTime& time, const QString& periodLabel) const;
-    void cutEndLine(const QString& fileName) const;
     void closeFile();
 
     QString _path;

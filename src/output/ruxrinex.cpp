@@ -4,6 +4,7 @@
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
 #include "output/fileperiod.h"
+#include "output/tornrecord.h"
 #include "support/lines.h"
 #include "support/qtbytes.h"
 #include "support/script.h"
@@ -51,7 +52,7 @@ void ruxRinex::dumpEpoch() {
     _builder.track(observations);
     if (_sampler.takes(time, _queue.nextTime())) {
         const ruxTime nominalTime(time.gpsw(), std::round(time.gpssec()));
-        if (nominalTime >= _nextCloseEpoch) {
+        if (nominalTime >= _nextCloseEpoch || !_out.isOpen()) {
             closeFile();
             openFile(time, toDateTime(nominalTime));
         }
@@ -141,6 +142,7 @@ bool ruxRinex::adoptHeaderOfFile() {
     if (!header.hasObsTypes()) {
         return false;
     }
+    _out.trimTail([&header](std::string_view tail) { return tornRnxEpoch(tail, header); });
     _version = header.version;
     _builder.setHeader(header);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/ruxoutf.h"
+#include "output/tornrecord.h"
 
 /// Writes SP3-c orbit files. Readers count on the header's satellites and interval, so every epoch
 /// lists G01 to G32 and R01 to R24, and the epochs of a gap are written too.
@@ -12,4 +13,5 @@ protected:
     std::string header(const ruxTime& firstEpoch) const override;
     std::string epochText(const ruxTime& time,
                           std::span<const t_productRecord> records) const override;
+    std::size_t tornEpoch(std::string_view tail) const override { return tornSp3Epoch(tail); }
 };

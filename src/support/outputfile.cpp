@@ -1,7 +1,10 @@
 #include "support/outputfile.h"
 
+#include "support/qtbytes.h"
+
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -12,6 +15,7 @@
 namespace {
 
 constexpr std::size_t kBufferBytes = 64 * 1024;
+constexpr qint64 kTailBytes = 256 * 1024; ///< more than any record
 
 /// Takes the last bytes off a regular file; on anything else it has no effect.
 bool cutTail(int descriptor, std::size_t count) {
@@ -44,6 +48,18 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
     struct stat status = {};
     _continued = ::fstat(_descriptor, &status) == 0 && status.st_size > 0;
     return true;
+}
+
+void t_outputFile::trimTail(const t_tailCheck& check) {
+    QFile file(_path);
+    if (!_continued || !file.open(QIODevice::ReadOnly) ||
+        !file.seek(std::max<qint64>(file.size() - kTailBytes, 0))) {
+        return;
+    }
+    const std::size_t count = check(asText(file.read(kTailBytes)));
+    if (count > 0 && !cutTail(_descriptor, count)) {
+        report("write", errno);
+    }
 }
 
 void t_outputFile::write(std::string_view record) {

@@ -8,6 +8,8 @@
 
 /// Receives the text of a failure that the user must hear of.
 using t_reporter = std::function<void(const std::string& message)>;
+/// Given the last bytes of a file, says how many of them must go before anything is appended.
+using t_tailCheck = std::function<std::size_t(std::string_view tail)>;
 
 /// A file that the program writes: the one place that opens, appends or truncates, and reports.
 ///
@@ -25,6 +27,9 @@ public:
 
     /// Closes the file before, and opens or creates this one. Directories are not created.
     bool open(const QString& path, e_mode mode);
+    /// Right after open(): takes off a continued file what the check names, such as a record that
+    /// a kill has torn.
+    void trimTail(const t_tailCheck& check);
     /// Buffers one record; does nothing while no file is open.
     void write(std::string_view record);
     /// Hands what is buffered to the system. False when that fails or no file is open.

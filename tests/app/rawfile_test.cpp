@@ -60,6 +60,27 @@ TEST_F(RawFile, ACutOffEndIsNormalButADamagedHeaderIsNot) {
     EXPECT_THAT(readBack("\xD3 something else"), EndsWith("no raw stream file"));
 }
 
+TEST_F(RawFile, IsContinuedBehindItsLastWholeBlock) {
+    const t_fakeClock clock("2012-09-20T10:00:02");
+    set("rnxAppend", 2);
+    // The second block's data look like a block that is cut short.
+    const std::string sound = "1 Version of RUX raw file\n2012-09-20T10:00:00 A F 1\na"
+                              "\n2012-09-20T10:00:00 B F 28\n\n2012-09-20T10:00:00 X F 9\nx";
+    const std::string last = "\n2012-09-20T10:00:01 A F 3\nb\nc";
+    const std::string added = "\n2012-09-20T10:00:02 A F 1\nd";
+    const auto continued = [this](const std::string& content) {
+        dir.write("raw_120920", content);
+        ruxRawFile(dir.path("raw").toUtf8(), "", ruxRawFile::outputFile)
+            .writeRawData("d", "A", "F");
+        return dir.read("raw_120920");
+    };
+    EXPECT_EQ(continued(sound), sound + added);
+    const std::string whole = sound + last;
+    for (std::size_t size = 0; size < last.size(); ++size) {
+        EXPECT_EQ(continued(whole + last.substr(0, size)), whole + added) << size;
+    }
+}
+
 TEST_F(RawFile, ThatCannotBeWrittenIsReportedOnce) {
     set("rawOutFile", dir.path("absent/raw"));
     app().writeRawData("abc", "A", "RTCM_3");

@@ -5,6 +5,8 @@
 #include "tests/support/loopback.h"
 #include "tests/support/sampleephemerides.h"
 
+#include <QDir>
+
 #include <atomic>
 #include <thread>
 
@@ -60,6 +62,18 @@ TEST_F(EphemerisHub, StartsEachIntervalAfreshAndSurvivesAClockThatStepsBack) {
     }
 }
 
+TEST_F(EphemerisHub, AppendsBehindTheLastWholeRecord) {
+    set("ephIntr", "1 day");
+    set("rnxAppend", 2);
+    const std::string gps = t_ephGPS(sampleGps(5, now), now).toString(2.11);
+    const std::string glonass = t_ephGlo(sampleGlonass(7, now), now).toString(2.11);
+    dir.write("BRDC2580.12N", gps + gps.substr(0, 400));
+    dir.write("BRDC2580.12G", glonass);
+    sendOneOfEach();
+    EXPECT_EQ(dir.read("*.12N"), gps + gps);
+    EXPECT_EQ(dir.read("*.12G"), glonass + glonass);
+}
+
 TEST_F(EphemerisHub, ThePortCarriesRepeatedRecordsToo) {
     const int port = freePort();
     app().setPort(port);
@@ -78,6 +92,7 @@ TEST_F(EphemerisHub, ThePortCarriesRepeatedRecordsToo) {
 TEST_F(EphemerisHub, ReportsWhatIsWrongAndGoesOn) {
     set("logFile", dir.path("log"));
     set("ephPath", dir.path("missing"));
+    set("ephIntr", "1 day");
     set("ephV3", 2);
     sendOneOfEach();
     gpsephemeris other = sampleGps(5, now);
@@ -88,25 +103,27 @@ TEST_F(EphemerisHub, ReportsWhatIsWrongAndGoesOn) {
     EXPECT_EQ(countOf(messages(), "missing/BRDC258"), 1);
     EXPECT_EQ(countOf(messages(), "Wrong Galileo Satellite Number"), 1);
     EXPECT_THAT(dir.read("log*"), HasSubstr("2012-09-14T10:37:00 5 EPH DIFFERS\n\n"));
+
+    QDir(dir.path()).mkdir("missing");
+    sendOneOfEach();
+    EXPECT_EQ(countOf(readFile(dir.path("missing/BRDC2580.12P")), " 2012 09 14 "), 3);
 }
 
 TEST_F(EphemerisHub, FeedsStoresThatOtherThreadsDestroyAtAnyMoment) {
     const ruxEphUser unconnected(false);
-    std::atomic<bool> done = false;
-    std::thread streams([&done] {
-        for (int i = 0; i < 200; ++i) {
-            const auto store = std::make_unique<ruxEphUser>(true);
-            for (bool fed = false; !fed; std::this_thread::yield()) {
-                const std::scoped_lock lock(store->mutex());
-                fed = store->ephPair({'R', 7}) != nullptr;
-            }
-        }
-        done = true;
-    });
-    while (!done) {
+    for (int i = 0; i < 200; ++i) {
+        auto store = std::make_unique<ruxEphUser>(true);
         sendOneOfEach();
+        ASSERT_NE(store->ephPair({'R', 7}), nullptr);
+        std::atomic<bool> done = false;
+        const std::jthread stream([&] {
+            store.reset();
+            done = true;
+        });
+        while (!done) {
+            sendOneOfEach();
+        }
     }
-    streams.join();
     EXPECT_EQ(unconnected.ephPair({'R', 7}), nullptr);
 }
 

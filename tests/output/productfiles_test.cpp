@@ -63,6 +63,10 @@ TEST_F(ProductFiles, AnAppendedFileHasOneHeaderAndOneEnd) {
     const std::string text = dir.read("orb_N");
     EXPECT_EQ(splitLines(text).size(), 22U + 2 * 57 + 1);
     EXPECT_THAT(text, EndsWith("999999.999999\nEOF\n"));
+
+    dir.write("orb_N", text.substr(0, text.size() - 100)); // as a kill may leave it
+    write<ruxSP3>("orb", "1 hour", 60, {1});
+    EXPECT_EQ(dir.read("orb_N"), text);
 }
 
 TEST_F(ProductFiles, ClockRinexHoldsTheSampledClocks) {

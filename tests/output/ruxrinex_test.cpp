@@ -2,6 +2,7 @@
 #include "tests/support/apptest.h"
 #include "tests/support/rinextext.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <list>
@@ -161,6 +162,29 @@ TEST_F(RinexWriter, AppendsInTheLayoutThatTheFileHas) {
                                           "G05 100000000.000    20000000.000  \n");
 }
 
+TEST_F(RinexWriter, AppendsBehindTheLastWholeEpoch) {
+    set("rnxAppend", 2);
+    const auto run = [this](int second) {
+        start();
+        for (int number = 1; number <= 13; ++number) {
+            put(obsAt(second, {'G', number}));
+        }
+        writer.reset();
+        return dir.read("*.24O");
+    };
+    for (const int version3 : {0, 2}) {
+        set("rnxV3", version3);
+        dir.write("STAT0610.24O", "");
+        const std::size_t first = run(0).size();
+        const std::string both = run(1);
+        const std::size_t lastLine = both.rfind('\n', both.size() - 2) + 1;
+        for (const std::size_t size : {first + 5, first + 40, first + 75, lastLine, lastLine + 9}) {
+            dir.write("STAT0610.24O", both.substr(0, size));
+            EXPECT_EQ(run(1), both) << size - first;
+        }
+    }
+}
+
 TEST_F(RinexWriter, NeverSharesAFileWithAnotherStream) {
     std::list<ruxRinex> writers;
     for (const char* staID : {"STAT0", "STAT1", "STAT1"}) {
@@ -171,12 +195,15 @@ TEST_F(RinexWriter, NeverSharesAFileWithAnotherStream) {
     EXPECT_THAT(dir.names("*O"), ElementsAre("STAT0610.24O", "STAT0610_1.24O", "STAT0610_1_2.24O"));
 }
 
-TEST_F(RinexWriter, SaysOnceThatAFileCannotBeWritten) {
+TEST_F(RinexWriter, SaysOnceThatAFileCannotBeWrittenAndTriesAgain) {
     set("rnxPath", dir.path("absent"));
     start();
     for (int second = 0; second < 4; ++second) {
         put(obsAt(second));
     }
+    QDir(dir.path()).mkdir("absent");
     writer.reset();
     EXPECT_EQ(countOf(messages(), "absent/STAT0610.24O: No such file"), 1);
+    EXPECT_THAT(readFile(dir.path("absent/STAT0610.24O")),
+                HasSubstr("END OF HEADER\n 24 03 01 00 00  3.0"));
 }

@@ -1,0 +1,78 @@
+#include "output/tornrecord.h"
+
+#include "app/ruxconst.h"
+#include "output/rnxepoch.h"
+#include "output/rnxheaderline.h"
+#include "output/rnxobsheader.h"
+#include "support/numbertext.h"
+
+#include <cctype>
+#include <functional>
+
+namespace {
+
+constexpr std::size_t kSecondsPointColumnV2 = 18;
+constexpr std::size_t kKeplerRecordLines = 8;
+constexpr std::size_t kGlonassRecordLines = 4;
+
+/// `linesOfRecord` gives the length of the record that a line begins, and 0 for any other line.
+std::size_t tornLines(std::string_view tail,
+                      const std::function<std::size_t(std::string_view)>& linesOfRecord) {
+    const std::vector<std::string_view> lines = splitFields(tail, '\n');
+    const std::string_view unterminated = lines.back();
+    for (std::size_t present = 1; present < lines.size(); ++present) {
+        const std::string_view line = lines[lines.size() - 1 - present];
+        const std::size_t needed = rnxLabel(line) == "END OF HEADER" ? 1 : linesOfRecord(line);
+        if (needed > 0) {
+            return present < needed ? tail.size() - (line.data() - tail.data())
+                                    : unterminated.size();
+        }
+    }
+    return 0;
+}
+
+std::size_t countBehind(std::string_view line, std::size_t flagColumn) {
+    return std::max(parseInt(columns(line, flagColumn + 1, rnx::kCountWidth)).value_or(0), 0);
+}
+
+std::size_t linesFor(std::size_t count, std::size_t perLine) {
+    return (count + perLine - 1) / perLine;
+}
+
+} // namespace
+
+std::size_t tornRnxEpoch(std::string_view tail, const t_rnxObsHeader& header) {
+    if (isRnxV3(header.version)) {
+        return tornLines(tail, [](std::string_view line) {
+            return line.starts_with('>') ? 1 + countBehind(line, rnx::kFlagColumnV3) : 0;
+        });
+    }
+    const std::size_t linesPerSatellite = linesFor(header.obsTypesV2.size(), rnx::kFieldsPerLineV2);
+    return tornLines(tail, [linesPerSatellite](std::string_view line) {
+        // No observation has its decimal point where an epoch's seconds have theirs.
+        const bool isEpoch = columns(line, kSecondsPointColumnV2, 1) == ".";
+        const std::size_t count = isEpoch ? countBehind(line, rnx::kFlagColumnV2) : 0;
+        return linesFor(count, rnx::kSatsPerLineV2) + count * linesPerSatellite;
+    });
+}
+
+std::size_t tornNavRecord(std::string_view tail, char system) {
+    return tornLines(tail, [system](std::string_view line) -> std::size_t {
+        // Only the first line of a record has a digit here, of the satellite's number.
+        if (!parseInt(columns(line, 1, 1))) {
+            return 0;
+        }
+        const char own = std::isupper(static_cast<unsigned char>(line[0])) ? line[0] : system;
+        return own == 'R' || own == 'S' ? kGlonassRecordLines : kKeplerRecordLines;
+    });
+}
+
+std::size_t tornSp3Epoch(std::string_view tail) {
+    return tornLines(tail, [](std::string_view line) {
+        return line.starts_with("*  ") ? 1 + kNumGpsSatellites + kNumGlonassSlots : 0;
+    });
+}
+
+std::size_t tornClockRecord(std::string_view tail) {
+    return tornLines(tail, [](std::string_view line) { return line.starts_with("AS ") ? 1 : 0; });
+}
