@@ -11,6 +11,8 @@
 #include "ppp/observationmodel.h"
 #include "ppp/ruxtides.h"
 #include "tests/support/rtcm3encoder.h"
+#include "tests/support/rtnettext.h"
+#include "tests/support/testdata.h"
 
 #include <cmath>
 #include <random>
@@ -27,6 +29,7 @@ constexpr double kMaxCodeNoise = 0.15;   ///< [m]
 constexpr double kMaxPhaseNoise = 0.001; ///< [m]
 constexpr int kEphemerisStepSec = 3600;
 constexpr int kGlonassStepSec = 900;
+constexpr int kStationFramesStepSec = 10;
 
 struct t_constellation {
     char system;
@@ -269,4 +272,17 @@ std::string t_madeUpStation::correctionFrames(const ruxTime& time) const {
     const ClockOrbit glonass = corrections('R', time);
     gps.header.moreMessagesFollow = !glonass.sat.empty();
     return MakeClockOrbit(gps) + MakeClockOrbit(glonass);
+}
+
+std::string t_madeUpStation::rawFile(int seconds, int stepSec) const {
+    std::string raw(kRawFileStart);
+    for (int second = 0; second < seconds; second += stepSec) {
+        const ruxTime time = _start + second;
+        const std::string frames = second % kStationFramesStepSec == 0 ? stationFrames() : "";
+        raw += rawBlock(time, "ROVER", "RTCM_3", frames + encodeMsm(observations(time)));
+        raw += rawBlock(time, "ONE", "RTCM_3", correctionFrames(time));
+        raw += rawBlock(time, "TWO", "RTCM_3", correctionFrames(time));
+        raw += rawBlock(time, "NET", "RTNET", sampleRtnetEpoch(*_ephemerides.front(), time));
+    }
+    return raw;
 }

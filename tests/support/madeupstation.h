@@ -36,6 +36,11 @@ public:
     /// Messages 1060 and 1066.
     std::string correctionFrames(const ruxTime& time) const;
 
+    /// A raw stream file with one block of each of these streams at each step: ROVER, with the
+    /// observations and every ten seconds the station's frames; the centres ONE and TWO, with the
+    /// corrections; and NET, with RTNet text for one satellite.
+    std::string rawFile(int seconds, int stepSec) const;
+
 private:
     t_obs observe(const t_eph& eph, const ruxTime& time) const;
     ClockOrbit corrections(char system, const ruxTime& time) const;
