@@ -37,7 +37,7 @@ def rux_command(folder, keys, *arguments):
     command = [RUX, "--nw", "--conf", Path(folder) / "rux.conf", *arguments]
     for key, value in keys.items():
         command += ["--key", key, value]
-    return command
+    return list(map(str, command))
 
 
 def measure(command, runs=1):
@@ -59,6 +59,13 @@ def _measure_once(command):
 
 def conclude(*goals):
     """Prints each (text, whether it was met), and exits."""
+    conclude_each(goals)
+
+
+def conclude_each(goals):
+    """The same for goals that a generator gives one by one."""
+    missed = False
     for text, met in goals:
-        print(f"{'ok    ' if met else 'MISSED'} {text}")
-    sys.exit(0 if all(met for _, met in goals) else 1)
+        print(f"{'ok    ' if met else 'MISSED'} {text}", flush=True)
+        missed |= not met
+    sys.exit(int(missed))
