@@ -8,12 +8,20 @@
 
 #include <sanitizer/tsan_interface.h>
 
+#define RUX_INVOKE_METHOD                                                                          \
+    "_ZN11QMetaObject16invokeMethodImplEP7QObjectP"                                                \
+    "N9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv"
+
+bool realInvoke(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType,
+                void*) asm("__real_" RUX_INVOKE_METHOD);
 void realActivate(QObject*, const QMetaObject*, int,
                   void**) asm("__real__ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
 void realStart(QThread*, QThread::Priority) asm("__real__ZN7QThread5startENS_8PriorityE");
 bool realWait(QThread*, QDeadlineTimer) asm("__real__ZN7QThread4waitE14QDeadlineTimer");
 bool realWait(QThread*, unsigned long) asm("__real__ZN7QThread4waitEm");
 
+bool invoke(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType,
+            void*) asm("__wrap_" RUX_INVOKE_METHOD);
 void activate(QObject*, const QMetaObject*, int,
               void**) asm("__wrap__ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
 void start(QThread*, QThread::Priority) asm("__wrap__ZN7QThread5startENS_8PriorityE");
@@ -42,6 +50,12 @@ bool joinIf(bool ended, QThread* thread) {
 }
 
 } // namespace
+
+bool invoke(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
+            void* result) {
+    __tsan_release(&eventQueues);
+    return realInvoke(object, slot, type, result);
+}
 
 void activate(QObject* sender, const QMetaObject* type, int signal, void** arguments) {
     __tsan_release(&eventQueues);

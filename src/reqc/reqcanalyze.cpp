@@ -69,8 +69,8 @@ void t_reqcAnalyze::handOverPlots(t_plotData data) {
     };
     QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
     // The thread that should show them may be waiting for this one instead.
-    constexpr int kPollMs = 100;
-    while (!_plotHandOff.tryAcquire(1, kPollMs)) {
+    constexpr std::chrono::milliseconds kPollInterval(100);
+    while (!_plotHandOff.try_acquire_for(kPollInterval)) {
         if (isInterruptionRequested()) {
             return;
         }

@@ -3,7 +3,7 @@
 #include "reqc/plotdata.h"
 #include "reqc/reqcworker.h"
 
-#include <QSemaphore>
+#include <semaphore>
 
 /// The worker of the action "Analyze": checks the quality of observation files, writes a report on
 /// each into its log, and has them plotted when the application has widgets.
@@ -28,5 +28,5 @@ private:
     void handOverPlots(t_plotData data);
 
     const QString _plotDir;
-    QSemaphore _plotHandOff;
+    std::counting_semaphore<> _plotHandOff{0};
 };
