@@ -1,6 +1,6 @@
 // Two correction streams become one, which positions a station and is uploaded.
 
-#include "support/numbertext.h"
+#include "tests/program/combinedppp.h"
 #include "tests/support/madeupstation.h"
 #include "tests/support/process.h"
 #include "tests/support/rtcm3encoder.h"
@@ -33,16 +33,9 @@ TEST(CombinationProgram, DrivesThePppClientAndTheUploads) {
         dir.write("rux.conf", "combineStreams=\"ONE A 1 \", \"TWO B 1 \", \"INCOMPLETE \"\n"
                               "uploadMountpointsOut=\",,,,IGS08,0,," +
                                   dir.path("combined.clk").toStdString() + "\"\n");
-        const t_processResult result = replay(dir, dir.write("raw", recordingOf(station)),
-                                              {{"cmbMethod", method},
-                                               {"logFile", dir.path("log")},
-                                               {"pppSPP", "Realtime-PPP"},
-                                               {"pppMount", "ROVER"},
-                                               {"pppCorrMount", "INTERNAL"},
-                                               {"pppUsePhase", "2"},
-                                               {"pppEstTropo", "2"},
-                                               {"pppGLONASS", "2"},
-                                               {"pppSigCrdP", "0"}});
+        const t_processResult result =
+            replay(dir, dir.write("raw", recordingOf(station)),
+                   withCombinedPpp({{"cmbMethod", method}, {"logFile", dir.path("log")}}));
         ASSERT_EQ(result.status, 0) << result.err;
 
         const std::string log = dir.read("log_*");
@@ -52,11 +45,7 @@ TEST(CombinationProgram, DrivesThePppClientAndTheUploads) {
                   numEpochs * std::ssize(station.ephemerides()));
 
         ASSERT_GE(countOf(log, "  PPP "), numEpochs - 1);
-        const std::vector<std::string_view> words =
-            splitWords(columns(log, log.rfind("  PPP "), 200));
-        const Vector3 position(parseDouble(words.at(3)).value(), parseDouble(words.at(6)).value(),
-                               parseDouble(words.at(9)).value());
-        EXPECT_LT((position - t_madeUpStation::position()).norm(), 0.1);
+        EXPECT_LT(lastPositionError(log), 0.1);
     }
 }
 

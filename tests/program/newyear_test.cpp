@@ -1,6 +1,6 @@
 // A replay through the midnight at which the GPS day, the week and the year turn at once.
 
-#include "support/numbertext.h"
+#include "tests/program/combinedppp.h"
 #include "tests/support/madeupstation.h"
 #include "tests/support/process.h"
 #include "tests/support/testdata.h"
@@ -87,25 +87,13 @@ TEST_F(NewYear, EveryFileEndsWithItsYear) {
 
 TEST_F(NewYear, TheCombinationAndThePositionsGoOn) {
     _input.write("rux.conf", "combineStreams=\"ONE A 1\", \"TWO B 1\"\n");
-    replayWith({{"logFile", _out.path("log")},
-                {"nmeaFile", _out.path("nmea")},
-                {"pppSPP", "Realtime-PPP"},
-                {"pppMount", "ROVER"},
-                {"pppCorrMount", "INTERNAL"},
-                {"pppUsePhase", "2"},
-                {"pppEstTropo", "2"},
-                {"pppGLONASS", "2"},
-                {"pppSigCrdP", "0"}});
+    replayWith(withCombinedPpp({{"logFile", _out.path("log")}, {"nmeaFile", _out.path("nmea")}}));
 
     const std::string log = _out.read("log_230101");
     EXPECT_EQ(countOf(log, "Combination:"), kEpochsEachSide);
     EXPECT_EQ(countOf(_out.read("nmea"), ",010123,"), kEpochsEachSide);
     EXPECT_EQ(countOf(log, "Outlier") + countOf(log, "\n22-12-31 "), 0);
-    const std::vector<std::string_view> words = splitWords(columns(log, log.rfind("  PPP "), 200));
-    const Vector3 position(parseDouble(words.at(3)).value(), parseDouble(words.at(6)).value(),
-                           parseDouble(words.at(9)).value());
-    EXPECT_EQ(parseInt(words.at(2)), numSatellites());
-    EXPECT_LT((position - t_madeUpStation::position()).norm(), 0.1);
+    EXPECT_LT(lastPositionError(log), 0.1);
 }
 
 } // namespace
