@@ -7,7 +7,7 @@
 #include <QDir>
 
 #include <algorithm>
-#include <cstring>
+#include <climits>
 #include <iostream>
 #include <random>
 
@@ -122,7 +122,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
         putWildNumbers(input, random);
     }
     const std::size_t length = std::min(input.size(), maxSize - 1);
-    std::memcpy(data, input.data(), length);
+    std::copy_n(input.begin(), length, data);
     data[length] = options;
     return length + 1;
 }
