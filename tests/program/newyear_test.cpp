@@ -32,8 +32,8 @@ protected:
     int numSatellites() const { return static_cast<int>(_station.ephemerides().size()); }
 
     const t_madeUpStation _station{"GR", ruxTime("2022-12-31T23:55:00")};
-    const t_tempDir _input;
-    const t_tempDir _out;
+    t_tempDir _input;
+    t_tempDir _out;
 };
 
 TEST_F(NewYear, EveryFileEndsWithItsYear) {
