@@ -68,8 +68,7 @@ int runRealTime(ruxApp& app, const std::optional<QString>& rawFileName) {
     return rawFileName && app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
-/// A stream needs three or four descriptors, so the usual soft limit of 1024 would end at about
-/// 300.
+/// At three or four descriptors a stream, the usual soft limit of 1024 ends at about 300 streams.
 void raiseOpenFileLimit() {
     if (rlimit limit = {}; ::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
         limit.rlim_cur = limit.rlim_max;

@@ -77,7 +77,7 @@ TEST_F(WindowTest, SavesEveryKeyAsItWasLoaded) {
     t_windowUser user; // starts by itself, and finds nothing to work on
     for (const QString& key : values.keys()) {
         if (user.window().findChild<QWidget*>(key)) {
-            set(key, "not saved");
+            set(key, dir.path("not saved")); // the running window may write a log there
         }
     }
     save(user);
