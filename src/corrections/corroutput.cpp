@@ -48,7 +48,8 @@ void t_corrOutput::reopen() {
     const ruxSettings settings;
     const QDateTime now = currentDateAndTimeGPS();
     const t_filePeriod period = filePeriod(now, settings.text("corrIntr"));
-    const QString fileName = _fileNameSkl + datedNamePart(now.date(), period) + 'C';
+    const QString fileName =
+        _claim.takeNumbered(_fileNameSkl) + datedNamePart(now.date(), period) + 'C';
     if (_out.isOpen() && fileName == _out.path()) {
         return;
     }

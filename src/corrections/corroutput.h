@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/fileperiod.h"
+#include "support/nameclaim.h"
 #include "support/outputfile.h"
 
 #include <QObject>
@@ -28,6 +29,7 @@ private:
 
     QString _staID;
     QString _fileNameSkl; ///< folder and station; empty when no file is wanted
+    t_nameClaim _claim{"corrections"};
     t_outputFile _out;
     t_periodHistory _history;
 };

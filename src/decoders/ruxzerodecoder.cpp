@@ -5,7 +5,8 @@
 #include "app/ruxutils.h"
 
 ruxZeroDecoder::ruxZeroDecoder(const QString& staID)
-    : _baseName(ruxSettings().directory("rnxPath") + safeFileName(staID)), _file(reportFailure) {}
+    : _baseName(_claim.takeNumbered(ruxSettings().directory("rnxPath") + safeFileName(staID))),
+      _file(reportFailure) {}
 
 int ruxZeroDecoder::Decode(std::string_view block, std::vector<std::string>& errmsg) {
     errmsg.clear();

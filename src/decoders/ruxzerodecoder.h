@@ -2,6 +2,7 @@
 
 #include "app/dailyfile.h"
 #include "decoders/GPSDecoder.h"
+#include "support/nameclaim.h"
 
 /// Decodes nothing, and archives a stream of any content unchanged: in a file for each GPS day,
 /// named after the station, in the folder "rnxPath".
@@ -13,6 +14,7 @@ public:
     int Decode(std::string_view block, std::vector<std::string>& errmsg) override;
 
 private:
+    t_nameClaim _claim{"ZERO"};
     QString _baseName;
     t_dailyFile _file;
 };

@@ -97,11 +97,7 @@ QString ruxRinex::claimSuffix(const QString& prefix, bool ambiguous) {
         return "";
     }
     const QString rest = '_' + safeFileName(QString::fromUtf8(_staID).mid(kStationNameLength));
-    QString suffix = rest;
-    for (int number = 2; !_claim.take(prefix + suffix); ++number) {
-        suffix = rest + '_' + QString::number(number);
-    }
-    return suffix;
+    return _claim.takeNumbered(prefix + rest).mid(prefix.size());
 }
 
 void ruxRinex::writeHeader(double version, const ruxTime& firstEpoch) {

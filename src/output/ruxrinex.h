@@ -56,7 +56,7 @@ private:
     QString _sklName;       ///< the local skeleton file; empty for none
     t_rnxObsHeader _header; ///< what skeletons have given; each file's header starts from it
 
-    t_nameClaim _claim; ///< on the file names' prefix and suffix
+    t_nameClaim _claim{"RINEX"}; ///< on the file names' prefix and suffix
     t_outputFile _out;
     double _version = 0.0;   ///< of the open file
     ruxTime _nextCloseEpoch; ///< unset, and so in the past, before the first file

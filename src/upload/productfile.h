@@ -24,6 +24,6 @@ private:
     const e_format _format;
     ruxoutf::t_options _options;
     bool _wasRefused = false;
-    t_nameClaim _claim;
+    t_nameClaim _claim{"product"};
     std::unique_ptr<ruxoutf> _writer;
 };

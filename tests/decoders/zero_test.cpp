@@ -19,7 +19,9 @@ TEST_F(Zero, KeepsTheBytesInAFileForEachDay) {
     clock.advance(2s);
     decoder.Decode("b", errmsg);
     EXPECT_EQ(readFile(dir.path(".._STA_120920")), "a\0\r\n"sv);
+    ruxZeroDecoder("../STA").Decode("of another caster", errmsg);
     EXPECT_EQ(readFile(dir.path(".._STA_120921")), "b");
+    EXPECT_EQ(readFile(dir.path(".._STA_2_120921")), "of another caster");
 }
 
 TEST_F(Zero, ReportsAFileThatFailsOnceAndTriesItAgain) {
