@@ -29,5 +29,5 @@ t_realTimeRun::~t_realTimeRun() {
 void t_realTimeRun::replay(const QString& fileName) {
     auto rawFile =
         std::make_unique<ruxRawFile>(QFile::encodeName(fileName), "", ruxRawFile::inputFile);
-    _caster->addGetThread(std::make_unique<ruxGetThread>(std::move(rawFile)), true);
+    _caster->addGetThread(std::make_unique<ruxGetThread>(std::move(rawFile))).run();
 }

@@ -76,6 +76,7 @@ void ruxCaster::readMountPoints() {
     }
     endThreads(std::move(unlisted));
 
+    std::vector<ruxGetThread*> added;
     for (int i = 0; i < entries.size(); ++i) {
         const std::optional<t_mountPoint> mountPoint = t_mountPoint::fromEntry(entries[i]);
         if (!mountPoint) {
@@ -84,7 +85,7 @@ void ruxCaster::readMountPoints() {
                                 "ruxCaster: Stream entry %d has too few fields, skipped", i + 1)),
                             true);
         } else if (std::ranges::count(_threads, mountPoint->url, &ruxGetThread::mountPoint) == 0) {
-            addGetThread(std::make_unique<ruxGetThread>(*mountPoint), false);
+            added.push_back(&addGetThread(std::make_unique<ruxGetThread>(*mountPoint)));
         }
     }
 
@@ -97,20 +98,20 @@ void ruxCaster::readMountPoints() {
         toByteArray(formatText("Configuration read: %s, %d stream(s)",
                                qUtf8Printable(ruxApp::instance()->confFileName()), numStations())),
         true);
+    // Only now, so that those who have just connected to the threads miss nothing.
+    for (ruxGetThread* thread : added) {
+        thread->start();
+    }
     scheduleReread();
 }
 
-void ruxCaster::addGetThread(std::unique_ptr<ruxGetThread> thread, bool noNewThread) {
+ruxGetThread& ruxCaster::addGetThread(std::unique_ptr<ruxGetThread> thread) {
     ruxGetThread* added = _threads.emplace_back(std::move(thread)).get();
     connect(added, &ruxGetThread::newObs, this, &ruxCaster::newObs);
     connect(added, &ruxGetThread::newNMEAstr, this, &ruxCaster::slotNewNMEAstr);
     connect(added, &ruxGetThread::getThreadFinished, this,
             [this, guarded = QPointer(added)] { slotGetThreadFinished(guarded); });
-    if (noNewThread) {
-        added->run();
-    } else {
-        added->start();
-    }
+    return *added;
 }
 
 /// All threads are told first, so that they end side by side.

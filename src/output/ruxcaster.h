@@ -29,8 +29,8 @@ public:
     /// Starts the streams that are listed and ends the others. From then on the configuration file
     /// is read again, and applied, as "onTheFlyInterval" says.
     void readMountPoints();
-    /// With `noNewThread` the stream's loop runs in this call, as a replay's does.
-    void addGetThread(std::unique_ptr<ruxGetThread> thread, bool noNewThread);
+    /// Takes over a stream, which the caller then starts, or runs itself as a replay does.
+    ruxGetThread& addGetThread(std::unique_ptr<ruxGetThread> thread);
     int numStations() const { return static_cast<int>(_threads.size()); }
 
 public slots:

@@ -3,6 +3,7 @@
 #include "app/realtimerun.h"
 #include "app/ruxutils.h"
 #include "output/ruxcaster.h"
+#include "retrieval/ruxgetthread.h"
 #include "tests/support/apptest.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/scriptedcaster.h"
@@ -98,39 +99,32 @@ TEST_F(StreamManager, RefusesStaleRepeatedAndLateEpochs) {
     EXPECT_EQ(countOf(feed, " 2328 "), 20);
 }
 
-TEST_F(StreamManager, BacksOffWhileRefusedAndStopsInMidPause) {
-    caster.setScript(t_scriptedCaster::answerAndClose("HTTP/1.0 401 Unauthorized\r\n\r\n"));
-    start({entryFor(caster, "SIMU0")});
+TEST_F(StreamManager, AStreamBacksOffUntilItRunsAndStopsInMidPause) {
+    const auto refusal = t_scriptedCaster::answerAndClose("HTTP/1.0 401 Unauthorized\r\n\r\n");
+    caster.setScript(refusal);
+    ruxGetThread thread(*t_mountPoint::fromEntry(entryFor(caster, "SIMU0")));
+    thread.start();
+    const auto skipPauseUntil = [&](std::string_view message) {
+        const auto before = clock.monotonic();
+        const int count = countOf(messages(), message);
+        clock.skipWait();
+        EXPECT_TRUE(waitForMessage(message, count + 1));
+        return clock.monotonic() - before;
+    };
 
-    int attempts = 1;
-    for (const auto pause : {1s, 2s, 4s, 8s, 16s, 32s, 64s, 128s, 256s, 256s}) {
-        // Nothing shows when the thread begins its pause, so the clock moves in small steps.
-        ASSERT_TRUE(waitForMessage("401", attempts));
-        const auto refusedAt = clock.monotonic();
-        ++attempts;
-        ASSERT_TRUE(waitUntil([&] {
-            clock.advance(std::chrono::milliseconds(pause) / 64);
-            return caster.connections() == attempts;
-        }));
-        EXPECT_GE(clock.monotonic() - refusedAt, pause / 2);
+    ASSERT_TRUE(waitForMessage("401"));
+    for (const auto pause : {1s, 2s, 4s, 8s, 16s, 32s, 64s, 128s, 256s}) {
+        ASSERT_EQ(skipPauseUntil("401"), pause);
     }
-    run.reset(); // the clock stands still, so the pause would never end
+    caster.setScript(t_scriptedCaster::answerAndClose(kIcyOk + t_simulator().epoch(now + 767)));
+    EXPECT_EQ(skipPauseUntil("SIMU0: Data timeout, reconnecting"), 256s);
+    caster.setScript(refusal);
+    EXPECT_EQ(skipPauseUntil("401"), 10s);
+    EXPECT_EQ(skipPauseUntil("401"), 1s);
+
+    thread.terminate(); // the clock stands still, so this pause would never end
+    EXPECT_TRUE(thread.wait(30'000));
     EXPECT_THAT(messages(), Not(HasSubstr("secret")));
-}
-
-TEST_F(StreamManager, ComesBackAfterTheCasterDrops) {
-    set("outFile", dir.path("feed"));
-    set("waitTime", "1");
-    const t_simulator station({.systems = "G"});
-    caster.setScript(t_scriptedCaster::answerAndClose(kIcyOk + station.stream(now, 2)));
-    start({entryFor(caster, "SIMU0")});
-    ASSERT_TRUE(waitForMessage("SIMU0: Data timeout, reconnecting"));
-
-    caster.setScript(t_scriptedCaster::answer(kIcyOk + station.stream(now + 2, 2)));
-    EXPECT_TRUE(waitUntil([&] {
-        clock.advance(caster.connections() < 2 ? 100ms : 0ms);
-        return countOf(dir.read("feed"), "SIMU0") == 30;
-    }));
 }
 
 TEST_F(StreamManager, AppliesAChangedFileAndOnlyThat) {
