@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/outputfile.h"
+
 #include <QString>
 
 #include <memory>
@@ -23,6 +25,7 @@ public:
     void replay(const QString& fileName);
 
 private:
+    t_interruptedFiles _interruptedFiles;
     std::unique_ptr<ruxEphUploadCaster> _ephUpload;
     std::unique_ptr<ruxCaster> _caster;
 };

@@ -45,7 +45,7 @@ QStringList ruxSettings::list(const QString& key) const {
 }
 
 t_outputFile::e_mode ruxSettings::outputMode() const {
-    return isTicked("rnxAppend") ? t_outputFile::e_mode::append : t_outputFile::e_mode::truncate;
+    return isTicked("rnxAppend") ? t_outputFile::e_mode::append : t_outputFile::e_mode::resume;
 }
 
 void ruxSettings::setValue(const QString& key, const QVariant& value) {

@@ -23,7 +23,7 @@ ruxoutf::ruxoutf(const t_options& options, std::string endLine)
 }
 
 ruxoutf::~ruxoutf() {
-    closeFile();
+    _out.write(_endLine); // not closed here, so that the file counts as interrupted
 }
 
 void ruxoutf::write(const ruxTime& time, std::span<const t_productRecord> records) {

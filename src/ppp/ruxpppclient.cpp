@@ -31,8 +31,9 @@ ruxPPPclient::ruxPPPclient(const QByteArray& staID, t_pppOpt opt, const t_messag
       _nmeaFile(onFileError) {
     connect(this, &ruxPPPclient::newMessage, this, onMessage, Qt::DirectConnection);
     if (!_opt.nmeaFile.isEmpty()) {
-        _nmeaFile.open(_opt.nmeaFile, _opt.rnxAppend ? t_outputFile::e_mode::append
-                                                     : t_outputFile::e_mode::truncate);
+        using enum t_outputFile::e_mode;
+        const t_outputFile::e_mode withoutAppend = connectSlots ? resume : truncate;
+        _nmeaFile.open(_opt.nmeaFile, _opt.rnxAppend ? append : withoutAppend);
     }
     t_pppListener& listener = *this;
     _model = std::make_unique<ruxModel>(staID.toStdString(), _opt, listener);

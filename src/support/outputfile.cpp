@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <system_error>
 
 #include <fcntl.h>
@@ -24,11 +27,39 @@ bool cutTail(int descriptor, std::size_t count) {
            ::ftruncate(descriptor, status.st_size - static_cast<off_t>(count)) == 0;
 }
 
+std::mutex interruptedMutex;
+std::optional<std::set<QString>> interruptedPaths;
+
+void noteInterrupted(const QString& path) {
+    const std::scoped_lock lock(interruptedMutex);
+    if (interruptedPaths) {
+        interruptedPaths->insert(path);
+    }
+}
+
+bool wasInterrupted(const QString& path) {
+    const std::scoped_lock lock(interruptedMutex);
+    return interruptedPaths && interruptedPaths->contains(path);
+}
+
 } // namespace
+
+t_interruptedFiles::t_interruptedFiles() {
+    const std::scoped_lock lock(interruptedMutex);
+    interruptedPaths.emplace();
+}
+
+t_interruptedFiles::~t_interruptedFiles() {
+    const std::scoped_lock lock(interruptedMutex);
+    interruptedPaths.reset();
+}
 
 t_outputFile::t_outputFile(t_reporter reporter) : _reporter(std::move(reporter)) {}
 
 t_outputFile::~t_outputFile() {
+    if (isOpen() && _resumable) {
+        noteInterrupted(_path);
+    }
     close();
 }
 
@@ -37,8 +68,9 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
     _path = path;
     _continued = _lostRecords = false;
 
-    const int flags =
-        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (mode == e_mode::truncate ? O_TRUNC : 0);
+    _resumable = mode == e_mode::resume;
+    const bool keep = mode == e_mode::append || (_resumable && wasInterrupted(path));
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (keep ? 0 : O_TRUNC);
     _descriptor = ::open(QFile::encodeName(path).constData(), flags, 0666);
     if (!isOpen()) {
         report("open", errno);

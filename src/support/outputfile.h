@@ -18,7 +18,11 @@ using t_tailCheck = std::function<std::size_t(std::string_view tail)>;
 /// (a header, say) are kept and tried again at each flush, and later ones are dropped.
 class t_outputFile {
 public:
-    enum class e_mode { truncate, append };
+    enum class e_mode {
+        truncate,
+        append,
+        resume, ///< truncate, unless the file was interrupted; see t_interruptedFiles
+    };
 
     explicit t_outputFile(t_reporter reporter);
     ~t_outputFile();
@@ -53,8 +57,20 @@ private:
     QString _reportedPath;
     int _descriptor = -1;
     std::string _buffer;
+    bool _resumable = false;
     bool _continued = false;
     bool _lostRecords = false;
+};
+
+/// While this lives, a file in the mode `resume` that is still open when its writer ends is
+/// continued by the next one. So a stream that is restarted within a run, say for a new password,
+/// keeps what it has written. There is at most one.
+class t_interruptedFiles {
+public:
+    t_interruptedFiles();
+    ~t_interruptedFiles();
+    t_interruptedFiles(const t_interruptedFiles&) = delete;
+    t_interruptedFiles& operator=(const t_interruptedFiles&) = delete;
 };
 
 /// A name from outside as one component of a path: "/" and control characters become "_".

@@ -144,6 +144,22 @@ TEST_F(StreamManager, AppliesAChangedFileAndOnlyThat) {
         waitUntil([&] { return caster.openConnections() == 0 && second.openConnections() == 2; }));
 }
 
+TEST_F(StreamManager, ANewPasswordContinuesTheStreamsFileButANewRunDoesNot) {
+    set("rnxPath", dir.path());
+    const auto recordsAfter = [&](const char* account, const std::string& bytes) {
+        caster.setScript(t_scriptedCaster::answer(kIcyOk + bytes));
+        set("mountPoints", caster.url("STA", account) + " ZERO 50 8 no 1");
+        run->caster().readMountPoints();
+        EXPECT_TRUE(waitUntil([&] { return dir.read("STA_*").ends_with(bytes); }));
+        return dir.read("STA_*");
+    };
+    run.emplace();
+    EXPECT_EQ(recordsAfter("user:old", "one "), "one ");
+    EXPECT_EQ(recordsAfter("user:new", "two"), "one two");
+    run.emplace();
+    EXPECT_EQ(recordsAfter("user:new", "three"), "three");
+}
+
 TEST_F(StreamManager, AStreamThatEndsTakesNoOtherWithIt) {
     const t_scriptedCaster other;
     start({entryFor(caster, "SAME0"), entryFor(caster, "SAME0"), entryFor(other, "SAME0", "WHAT"),
