@@ -114,6 +114,16 @@ TEST_F(Upload, NothingPilesUpForAStalledPeerWhichIsDroppedInTheEnd) {
     EXPECT_EQ(sends, 1);
 }
 
+std::optional<ClockOrbit> lastClockOrbit(std::string_view stream) {
+    std::optional<ClockOrbit> last;
+    for (t_ssrMessage& message : ssrMessagesOf(stream)) {
+        if (auto* clockOrbit = std::get_if<ClockOrbit>(&message)) {
+            last = std::move(*clockOrbit);
+        }
+    }
+    return last;
+}
+
 TEST_F(Upload, EachRowOfTheTableUploadsAndWritesItsOwnProducts) {
     set("trafo_dz", "100");
     set("uploadMountpointsOut",
@@ -126,10 +136,13 @@ TEST_F(Upload, EachRowOfTheTableUploadsAndWritesItsOwnProducts) {
         ruxRtnetDecoder decoder;
         app().slotNewGPSEph(gpsRecord);
         decoder.Decode(rtnetEpoch(0) + rtnetEpoch(60) + "* 2020", errors);
-        ASSERT_TRUE(waitUntil([&] { return countedRow == 1 && !caster.uploaded().empty(); }));
+        // The first epoch may go out before the second replaces it.
+        ASSERT_TRUE(waitUntil([&] {
+            const std::optional<ClockOrbit> last = lastClockOrbit(caster.uploaded());
+            return countedRow == 1 && last && last->header.epochTime == start.gpssec() + 60;
+        }));
     }
-    const auto [header, sats] = std::get<ClockOrbit>(ssrMessagesOf(caster.uploaded()).at(0));
-    EXPECT_EQ(header.epochTime, start.gpssec() + 60);
+    const auto [header, sats] = lastClockOrbit(caster.uploaded()).value();
     EXPECT_EQ(header.providerID, 258);
     const ClockOrbit::t_satellite& sat = sats.at(0);
     EXPECT_NEAR(std::hypot(sat.deltaRadial, sat.deltaAlongTrack, sat.deltaCrossTrack), 100, 0.01);
