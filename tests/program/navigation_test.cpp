@@ -1,11 +1,15 @@
 // Navigation files and ephemeris messages against RTKLIB's programs.
 
+#include "app/ruxconst.h"
+#include "app/ruxutils.h"
 #include "corrections/ephemeris.h"
 #include "decoders/rtcm3ephemeris.h"
 #include "decoders/rtcm3frame.h"
 #include "support/numbertext.h"
+#include "tests/support/apptest.h"
 #include "tests/support/process.h"
 #include "tests/support/sampleephemerides.h"
+#include "tests/support/scriptedcaster.h"
 #include "tests/support/testdata.h"
 
 #include <gmock/gmock.h>
@@ -58,20 +62,55 @@ t_records convbinRecords(const t_tempDir& dir, const QString& stream, const ruxT
 
 void expectSameRecords(const t_records& ours, const t_records& theirs) {
     // We write no L2 codes, L2 P flag, transmission time or fit interval, and round the GPS
-    // accuracy our own way. The GLONASS frame time may count the day or the week.
+    // accuracy our own way.
     const std::map<char, std::set<std::size_t>> kNotCompared = {
-        {'G', {20, 22, 23, 27, 28}}, {'E', {27}}, {'R', {2}}};
+        {'G', {20, 22, 23, 27, 28}}, {'E', {27}}, {'R', {}}};
+    // The GLONASS frame time may count the day or the week.
+    constexpr std::size_t kGlonassFrameTime = 2;
     EXPECT_FALSE(ours.empty());
     EXPECT_EQ(ours.size(), theirs.size());
     for (const auto& [key, fields] : ours) {
         ASSERT_TRUE(theirs.contains(key)) << key;
         for (std::size_t i = 0; i < fields.size(); ++i) {
+            double mine = fields[i];
+            double peers = theirs.at(key).at(i);
+            if (key[0] == 'R' && i == kGlonassFrameTime) {
+                mine = std::fmod(mine, kSecondsPerDay);
+                peers = std::fmod(peers, kSecondsPerDay);
+            }
             if (!kNotCompared.at(key[0]).contains(i)) {
-                EXPECT_NEAR(fields[i], theirs.at(key).at(i), 1e-10 * std::abs(fields[i]))
-                    << key << ", field " << i;
+                EXPECT_NEAR(mine, peers, 1e-10 * std::abs(mine)) << key << ", field " << i;
             }
         }
     }
+}
+
+/// How many records of each system stand in navigation text, or come from a stream's messages.
+/// Galileo 36 is in none of the recordings, so it can open a connection unseen.
+std::map<char, int> recordsBySystem(const std::string& text) {
+    std::map<char, int> counts;
+    for (const std::string& line : splitLines(text)) {
+        if (!line.empty() && line[0] != ' ' && !line.starts_with("E36 ")) {
+            ++counts[line[0]];
+        }
+    }
+    return counts;
+}
+
+std::map<char, int> messagesBySystem(const std::string& stream) {
+    const std::map<int, char> kSystems = {{kGpsEphemerisMessage, 'G'},
+                                          {kGlonassEphemerisMessage, 'R'},
+                                          {kGalileoEphemerisMessage, 'E'}};
+    t_rtcm3Framer framer;
+    framer.append(asBytes(stream));
+    std::map<char, int> counts;
+    while (const std::optional<t_byteSpan> message = framer.next()) {
+        if (const auto system = kSystems.find(rtcm3MessageNumber(*message));
+            system != kSystems.end()) {
+            ++counts[system->second];
+        }
+    }
+    return counts;
 }
 
 /// The frame that an upload would send for a message; empty for one that is no ephemeris.
@@ -124,14 +163,24 @@ protected:
         return records;
     }
 
-    int numSolutions() const {
-        QStringList arguments = {"-p", "0", dir.path(dir.names("TEST*").value(0))};
-        for (const QString& name : dir.names("BRDC*")) {
-            arguments << dir.path(name);
+    /// The peer positions from each observation file on its own: it takes a second one for a base.
+    void expectSolved() const {
+        int numSolutions = 0;
+        for (const QString& observations : dir.names("TEST*")) {
+            QStringList arguments = {"-p", "0", dir.path(observations)};
+            for (const QString& name : dir.names("BRDC*")) {
+                arguments << dir.path(name);
+            }
+            numSolutions += static_cast<int>(std::ranges::count_if(
+                splitLines(runProcess("rnx2rtkp", arguments).out),
+                [](const std::string& line) { return !line.starts_with('%'); }));
         }
-        return static_cast<int>(
-            std::ranges::count_if(splitLines(runProcess("rnx2rtkp", arguments).out),
-                                  [](const std::string& line) { return !line.starts_with('%'); }));
+        // Only the first seconds may pass before the ephemerides have come.
+        if (GetParam().solvable) {
+            EXPECT_GE(numSolutions, 0.95 * GetParam().seconds);
+        } else {
+            EXPECT_EQ(numSolutions, 0);
+        }
     }
 
     t_tempDir dir;
@@ -141,7 +190,7 @@ protected:
 TEST_P(NavigationOf, Version3IsWhatThePeerDecodes) {
     replayAs(3);
     expectSameRecords(ourRecords("BRDC*P"), convbinRecords(dir, stream(), start));
-    EXPECT_EQ(numSolutions() > 0, GetParam().solvable);
+    expectSolved();
 }
 
 TEST_P(NavigationOf, Version2IsWhatThePeerDecodes) {
@@ -151,7 +200,28 @@ TEST_P(NavigationOf, Version2IsWhatThePeerDecodes) {
     t_records theirs = convbinRecords(dir, stream(), start);
     std::erase_if(theirs, [](const auto& record) { return record.first[0] == 'E'; });
     expectSameRecords(ours, theirs);
-    EXPECT_EQ(numSolutions() > 0, GetParam().solvable);
+    expectSolved();
+}
+
+TEST_P(NavigationOf, ThePortCarriesEveryRecordLive) {
+    t_scriptedCaster caster;
+    const int port = freePort();
+    t_process rux(ruxProgram(),
+                  ruxArguments(dir, {{"mountPoints", caster.url("TEST0") + " RTCM_3 DEU 50 8 no 1"},
+                                     {"outEphPort", QString::number(port)}}));
+    t_portClient client(port);
+    // Until the program has accepted the client, records pass it by.
+    const std::string opener = encodeEphemeris(sampleGalileo(36, currentGPSTime()));
+    ASSERT_TRUE(waitUntil([&] {
+        caster.send(opener);
+        return !client.received().empty();
+    }));
+    const std::string bytes = readFile(stream());
+    caster.send(bytes);
+    const std::map<char, int> expected = messagesBySystem(bytes);
+    EXPECT_TRUE(waitUntil([&] { return recordsBySystem(client.received()) == expected; }))
+        << client.received().size() << " bytes";
+    EXPECT_EQ(rux.interrupt().status, 0);
 }
 
 TEST_P(NavigationOf, EncodedAgainIsWhatThePeerDecodes) {
