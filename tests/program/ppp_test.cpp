@@ -221,13 +221,15 @@ TEST_F(PppProgramTest, ARealStationFromStreamsAsGpsdecodeReadsIt) {
         ASSERT_GE(solutions.size(), 240U);
         EXPECT_LT((solutions.at("01:59:30.0") - expected).norm(), 0.01);
 
-        const std::string fix = runProcess("sh", {"-c", R"(gpsdecode <"$0" | grep TPV | tail -n 1)",
-                                                  dir.path(run + "nmea")})
-                                    .out;
+        const std::string fix =
+            runProcess("sh", {"-c", R"(gpsdecode <"$0" | grep 'TPV.*T01:59:30' | tail -n 1)",
+                              dir.path(run + "nmea")})
+                .out;
         const QJsonObject place = QJsonDocument::fromJson(fix.c_str()).object();
-        EXPECT_NEAR(place["lat"].toDouble(), xyz2ell(expected).latitude * kDegPerRad, 1e-6) << fix;
-        EXPECT_NEAR(place["lon"].toDouble(), xyz2ell(expected).longitude * kDegPerRad, 1e-6);
-        EXPECT_NEAR(place["altHAE"].toDouble(), xyz2ell(expected).height, 0.02);
+        // 1e-7 degrees are 1.1 cm to the north and 0.6 cm to the east.
+        EXPECT_NEAR(place["lat"].toDouble(), xyz2ell(expected).latitude * kDegPerRad, 1e-7) << fix;
+        EXPECT_NEAR(place["lon"].toDouble(), xyz2ell(expected).longitude * kDegPerRad, 1e-7);
+        EXPECT_NEAR(place["altHAE"].toDouble(), xyz2ell(expected).height, 0.01);
     }
 }
 
