@@ -88,6 +88,25 @@ TEST(RnxNavFile, WritesWhatItReadsAndSaysWhatFails) {
                 HasSubstr("no RINEX header"));
 }
 
+TEST(RnxNavFile, ReadsRealFilesToTheirEnd) {
+    REQUIRE_TEST_DATA();
+    // The GPS and GLONASS records of each file, as counted by hand; in version 4 only those of the
+    // legacy messages.
+    const std::pair<QString, std::size_t> files[] = {
+        {"07590920.05n", 162},
+        {"14601736.18n", 7},
+        {"CBW100NLD_R_20210010000_01D_MN.rnx", 2},
+        {"KMS300DNK_R_20221591000_01H_MN.rnx", 54},
+        {"cbw10010.21n", 187},
+        {"dlf10010.21g", 7},
+    };
+    for (const auto& [name, numRecords] : files) {
+        const t_rnxNavFile file(testData("rinex/" + name), t_rnxNavFile::inputFile);
+        EXPECT_EQ(file.error(), "") << name.toStdString();
+        EXPECT_EQ(file.ephs().size(), numRecords) << name.toStdString();
+    }
+}
+
 TEST(RnxNavFile, BroadcastOrbitsAgreeWithPreciseOnes) {
     REQUIRE_TEST_DATA();
     const t_tempDir dir;

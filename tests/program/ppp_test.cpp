@@ -36,6 +36,24 @@ t_solutions solutionsIn(std::string_view log) {
     return solutions;
 }
 
+/// The same correction lines with the rates of their clocks set to 0.
+std::string withoutClockRates(std::string_view lines) {
+    // Orbit and clock together: the IOD, the clock, three orbit terms, and then the clock's rate.
+    constexpr std::size_t kClockRateWord = 10;
+    std::string result;
+    for (const std::string& line : splitLines(lines)) {
+        std::vector<std::string_view> words = splitWords(line);
+        if (words.size() > kClockRateWord && (words[0] == "1060" || words[0] == "1066")) {
+            words[kClockRateWord] = "0.0";
+        }
+        for (const std::string_view word : words) {
+            result.append(word).push_back(' ');
+        }
+        result.back() = '\n';
+    }
+    return result;
+}
+
 t_keys operator+(t_keys keys, const t_keys& more) {
     keys.insert(keys.end(), more.begin(), more.end());
     return keys;
@@ -150,21 +168,27 @@ TEST_F(PppProgramTest, ARealStationFromFiles) {
     REQUIRE_TEST_DATA();
     const Vector3 marker(3582104.769, 532590.179, 5232755.149);
     const auto neuOf = [&](const Vector3& xyz) { return xyz2neu(xyz2ell(marker), xyz - marker); };
-    const t_keys keys =
-        esbcModel() + t_keys{{"postObsFile", unpackedTestData("esbc/esbc_00-12.obs.gz", dir)},
-                             {"postNavFile", unpackedTestData("esbc/esbc.nav.gz", dir)},
-                             {"postCorrFile", unpackedTestData("esbc/esbc_00-12.corr.gz", dir)}};
+    const QString observations = unpackedTestData("esbc/esbc_00-12.obs.gz", dir);
+    const QString navigation = unpackedTestData("esbc/esbc.nav.gz", dir);
+    const QString corrections = unpackedTestData("esbc/esbc_00-12.corr.gz", dir);
+    const QString withoutRates = dir.write("rates0.corr", withoutClockRates(readFile(corrections)));
+    ASSERT_NE(readFile(withoutRates), readFile(corrections));
 
-    for (const char* glonass : {"0", "2"}) {
-        SCOPED_TRACE(glonass);
-        const t_solutions fixed =
-            postProcessed(keys + t_keys{{"pppGLONASS", glonass}, {"pppSigCrdP", "0"}});
+    for (const auto& [glonass, corrFile] :
+         {std::pair("0", corrections), std::pair("2", corrections), std::pair("0", withoutRates),
+          std::pair("2", withoutRates)}) {
+        SCOPED_TRACE(std::string(glonass) + " " + corrFile.toStdString());
+        const t_keys keys = esbcModel() + t_keys{{"postObsFile", observations},
+                                                 {"postNavFile", navigation},
+                                                 {"postCorrFile", corrFile},
+                                                 {"pppGLONASS", glonass}};
+        const t_solutions fixed = postProcessed(keys + t_keys{{"pppSigCrdP", "0"}});
         ASSERT_GE(fixed.size(), 1433U);
         const Vector3 offset = neuOf(fixed.at("11:59:30.0"));
         EXPECT_LT(offset.head<2>().norm(), 0.01);
         EXPECT_NEAR(offset.z(), -0.037, 0.008); // the antenna's variations are not modelled
 
-        t_solutions moving = postProcessed(keys + t_keys{{"pppGLONASS", glonass}});
+        t_solutions moving = postProcessed(keys);
         ASSERT_GE(moving.size(), 1433U);
         moving.erase(moving.begin(), moving.lower_bound("02:00"));
         Eigen::Array3d variance = Eigen::Array3d::Zero();
@@ -178,25 +202,35 @@ TEST_F(PppProgramTest, ARealStationFromFiles) {
 
 TEST_F(PppProgramTest, ARealStationFromStreamsAsGpsdecodeReadsIt) {
     REQUIRE_TEST_DATA();
-    const t_processResult result = replay(dir, unpackedTestData("esbc/esbc_00-02.raw.gz", dir),
-                                          esbcModel() + t_keys{{"pppSPP", "Realtime-PPP"},
-                                                               {"pppMount", "ESBC"},
-                                                               {"pppSigCrdP", "0"},
-                                                               {"corrTime", "0"},
-                                                               {"logFile", dir.path("log")},
-                                                               {"nmeaFile", dir.path("nmea")}});
-    ASSERT_EQ(result.status, 0) << result.err;
-    const t_solutions solutions = solutionsIn(dir.read("log_200625"));
-    ASSERT_GE(solutions.size(), 240U);
+    const QString recording = unpackedTestData("esbc/esbc_00-02.raw.gz", dir);
     const Vector3 expected(3582104.764, 532590.197, 5232755.147);
-    EXPECT_LT((solutions.at("01:59:30.0") - expected).norm(), 0.01);
+    for (const std::string glonass : {"0", "2"}) {
+        SCOPED_TRACE(glonass);
+        const QString run = QString::fromStdString("glonass" + glonass + "_");
+        const t_processResult result =
+            replay(dir, recording,
+                   esbcModel() + t_keys{{"pppSPP", "Realtime-PPP"},
+                                        {"pppMount", "ESBC"},
+                                        {"pppGLONASS", QString::fromStdString(glonass)},
+                                        {"pppSigCrdP", "0"},
+                                        {"corrTime", "0"},
+                                        {"logFile", dir.path(run + "log")},
+                                        {"nmeaFile", dir.path(run + "nmea")}});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const t_solutions solutions = solutionsIn(dir.read(run + "log_200625"));
+        ASSERT_GE(solutions.size(), 240U);
+        EXPECT_LT((solutions.at("01:59:30.0") - expected).norm(), 0.01);
 
-    const std::string fix =
-        runProcess("sh", {"-c", R"(gpsdecode <"$0" | grep TPV | tail -n 1)", dir.path("nmea")}).out;
-    const QJsonObject place = QJsonDocument::fromJson(fix.c_str()).object();
-    EXPECT_NEAR(place["lat"].toDouble(), xyz2ell(expected).latitude * kDegPerRad, 1e-6) << fix;
-    EXPECT_NEAR(place["lon"].toDouble(), xyz2ell(expected).longitude * kDegPerRad, 1e-6);
-    EXPECT_NEAR(place["altHAE"].toDouble(), xyz2ell(expected).height, 0.02);
+        const std::string fix =
+            runProcess("sh", {"-c", R"(gpsdecode <"$0" | grep 'TPV.*T01:59:30' | tail -n 1)",
+                              dir.path(run + "nmea")})
+                .out;
+        const QJsonObject place = QJsonDocument::fromJson(fix.c_str()).object();
+        // 1e-7 degrees are 1.1 cm to the north and 0.6 cm to the east.
+        EXPECT_NEAR(place["lat"].toDouble(), xyz2ell(expected).latitude * kDegPerRad, 1e-7) << fix;
+        EXPECT_NEAR(place["lon"].toDouble(), xyz2ell(expected).longitude * kDegPerRad, 1e-7);
+        EXPECT_NEAR(place["altHAE"].toDouble(), xyz2ell(expected).height, 0.01);
+    }
 }
 
 TEST_F(PppProgramTest, RealCodesAloneFromRinex2) {
