@@ -102,6 +102,8 @@ t_ssrConverter::processSatellite(const t_eph& eph, const ruxTime& time,
 void t_ssrConverter::encode(const std::map<char, t_systemRecords>& systems, const ruxTime& time,
                             bool orbitEpoch, t_result& result) const {
     std::string biasMessages;
+    // Messages sent apart say which of them belong to one epoch; the GLONASS clocks end it.
+    const bool glonassFollows = systems.contains('R');
     for (const auto& [system, records] : systems) {
         t_ssrHeader header = {.messageType = {system, e_ssrContent::codeBias},
                               .epochTime = ssrEpochTime(system, time)};
@@ -117,7 +119,9 @@ void t_ssrConverter::encode(const std::map<char, t_systemRecords>& systems, cons
         if (_options.orbitSampling == 0.0) {
             result.messages += message(e_ssrContent::combined);
         } else {
+            header.moreMessagesFollow = true;
             const std::string orbits = orbitEpoch ? message(e_ssrContent::orbit) : "";
+            header.moreMessagesFollow = system == 'G' && glonassFollows;
             result.orbitMessages += orbits;
             result.messages += orbits + message(e_ssrContent::clock);
         }

@@ -142,7 +142,7 @@ TEST(RtnetRecording, GivesOrbitAndClockFilesWithWhichAPeerFindsTheStation) {
     EXPECT_LT(std::hypot(x - 3582104.769, y - 532590.179, z - 5232755.149), 0.10) << last;
 }
 
-TEST(LiveUpload, OrbitsAndEphemeridesReachTheirCasters) {
+TEST(LiveUpload, OrbitsAndEphemeridesReachTheirCastersAlsoAfterARestart) {
     const t_tempDir dir;
     const ruxTime now(currentGPSTime().gpsw(), std::floor(currentGPSTime().gpssec() / 16) * 16);
     const std::string gpsFrame = encodeEphemeris(sampleGps(5, now, 11));
@@ -163,14 +163,24 @@ TEST(LiveUpload, OrbitsAndEphemeridesReachTheirCasters) {
                                      {"uploadEphPassword", "two"}}));
 
     const std::string epoch = sampleRtnetEpoch(t_ephGPS(sampleGps(5, now, 11), now), now);
-    ASSERT_TRUE(waitUntil([&] {
-        engine.send(epoch);
-        return messageNumbersOf(ssrCaster.uploaded()).size() >= 2 &&
-               messageNumbersOf(ephCaster.uploaded()).size() >= 2;
-    }));
+    const auto bothUpload = [&](int connection) {
+        return waitUntil([&] {
+            engine.send(epoch);
+            return messageNumbersOf(ssrCaster.uploaded(connection)).size() >= 2 &&
+                   messageNumbersOf(ephCaster.uploaded(connection)).size() >= 2;
+        });
+    };
+    ASSERT_TRUE(bothUpload(0));
+    for (t_scriptedCaster* caster : {&ssrCaster, &ephCaster}) {
+        caster->shutDown();
+        caster->restart();
+    }
+    ASSERT_TRUE(bothUpload(1));
     EXPECT_EQ(rux.interrupt().status, 0);
-    EXPECT_THAT(ssrCaster.received(), testing::StartsWith("SOURCE one /SSR\r\n"));
-    EXPECT_THAT(ephCaster.received(), testing::StartsWith("SOURCE two /BRDC\r\n"));
+    for (const int connection : {0, 1}) {
+        EXPECT_THAT(ssrCaster.received(connection), testing::StartsWith("SOURCE one /SSR\r\n"));
+        EXPECT_THAT(ephCaster.received(connection), testing::StartsWith("SOURCE two /BRDC\r\n"));
+    }
     EXPECT_EQ(messageNumbersOf(ssrCaster.uploaded()).front(), 1060);
 
     const std::string time = now.timestr(0);

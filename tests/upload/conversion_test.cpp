@@ -73,6 +73,17 @@ protected:
                                  time);
     }
 
+    /// Of each orbit and clock message, whether others of its epoch follow.
+    static std::vector<bool> moreFollow(const std::string& frames) {
+        std::vector<bool> flags;
+        for (const t_ssrMessage& message : ssrMessagesOf(frames)) {
+            if (const auto* clockOrbit = std::get_if<ClockOrbit>(&message)) {
+                flags.push_back(clockOrbit->header.moreMessagesFollow);
+            }
+        }
+        return flags;
+    }
+
     static ClockOrbit::t_satellite firstSatellite(const t_ssrConverter::t_result& result) {
         return std::get<ClockOrbit>(ssrMessagesOf(result.messages).at(0)).sat.at(0);
     }
@@ -98,6 +109,7 @@ TEST_F(SsrConversion, MessagesLeadFromTheBroadcastToThePreciseOrbitsAndClocks) {
     t_ssrConverter converter({.frame = {}, .providerID = 258, .solutionID = 2, .iodSSR = 3});
     const std::string frames = convert(converter, 0.0).messages;
     ASSERT_THAT(messageNumbersOf(frames), ElementsAre(1060, 1066, 1059, 1065));
+    EXPECT_THAT(moreFollow(frames), ElementsAre(false, false));
     const std::vector<t_ssrMessage> messages = ssrMessagesOf(frames);
     for (const auto& [i, eph, epochTime] : {std::tuple(0, gps, 428400), {1, glonass, 7182}}) {
         const auto& [header, sats] = std::get<ClockOrbit>(messages[i]);
@@ -135,6 +147,7 @@ TEST_F(SsrConversion, ClocksBetweenOrbitMessagesKeepToTheEphemerisOfThose) {
     const t_ssrConverter::t_result onGrid = convert(converter, 0.0);
     EXPECT_THAT(messageNumbersOf(onGrid.messages), ElementsAre(1057, 1058, 1063, 1064, 1059, 1065));
     EXPECT_THAT(messageNumbersOf(onGrid.orbitMessages), ElementsAre(1057, 1063));
+    EXPECT_THAT(moreFollow(onGrid.messages), ElementsAre(true, true, true, false));
 
     gpsephemeris shifted = sampleGps(5, start, 12);
     shifted.TOC += 16;
@@ -144,8 +157,12 @@ TEST_F(SsrConversion, ClocksBetweenOrbitMessagesKeepToTheEphemerisOfThose) {
     EXPECT_THAT(messageNumbersOf(between.messages), ElementsAre(1058, 1064, 1059, 1065));
     EXPECT_NEAR(firstSatellite(between).deltaClockC0, kClockM, 2e-4);
 
+    EXPECT_THAT(moreFollow(between.messages), ElementsAre(true, false));
+
     receiveNextGps(32, -100.0);
-    EXPECT_THAT(messageNumbersOf(convert(converter, 10.0).messages), ElementsAre(1064, 1065));
+    const std::string glonassOnly = convert(converter, 10.0).messages;
+    EXPECT_THAT(messageNumbersOf(glonassOnly), ElementsAre(1064, 1065));
+    EXPECT_THAT(moreFollow(glonassOnly), ElementsAre(false));
 }
 
 TEST_F(SsrConversion, SatellitesThatCannotBeCorrectedAreLeftOut) {

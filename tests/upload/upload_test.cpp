@@ -114,6 +114,20 @@ TEST_F(Upload, NothingPilesUpForAStalledPeerWhichIsDroppedInTheEnd) {
     EXPECT_EQ(sends, 1);
 }
 
+TEST_F(Upload, AStopEndsASourceThatWaitsForItsLogin) {
+    caster.setScript([](t_casterConnection& client) {
+        client.readRequest();
+        client.stall();
+    });
+    auto upload = std::make_unique<ruxUploadCaster>(target(), 0);
+    upload->start();
+    ASSERT_TRUE(waitUntil([&] { return !caster.received().empty(); }));
+    // The wait for a reply is 30 s, 3 s of real time on this clock.
+    const auto stopped = std::chrono::steady_clock::now();
+    upload.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 2s);
+}
+
 std::optional<ClockOrbit> lastClockOrbit(std::string_view stream) {
     std::optional<ClockOrbit> last;
     for (t_ssrMessage& message : ssrMessagesOf(stream)) {
