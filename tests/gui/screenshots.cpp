@@ -92,7 +92,9 @@ void plotPositions(ruxFigurePPP& plot) {
     constexpr int kSeconds = 300;
     std::mt19937 random(1);
     std::normal_distribution<double> noise(0.0, 0.006);
-    const ruxTime start = currentGPSTime() - double(kSeconds);
+    // On whole seconds, as a receiver gives them, so that the minutes are marked.
+    const ruxTime now = currentGPSTime();
+    const ruxTime start = ruxTime(now.gpsw(), std::floor(now.gpssec())) - double(kSeconds);
     std::array error = {-0.42, -0.22, -0.18};
     for (int second = 0; second < kSeconds; ++second) {
         for (double& component : error) {
