@@ -143,6 +143,10 @@ void ruxFigurePPP::drawTimeAxis(QPainter& painter) const {
     const double u = letterWidths(this);
     const QPointF origin = pltPoint(0.0, 0.0);
     painter.drawLine(origin, pltPoint(kWindowSec, 0.0));
+    // The minutes stand below the zero line, where the series cross them.
+    painter.save();
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(palette().window());
     for (auto position = _positions.begin(); position + 1 != _positions.end(); ++position) {
         const QPointF tick = pltPoint(*position, 0.0);
         const QPointF label = tick + QPointF(-1.2 * u, 1.7 * u);
@@ -151,6 +155,7 @@ void ruxFigurePPP::drawTimeAxis(QPainter& painter) const {
             painter.drawLine(tick, tick + QPointF(0.0, u / 2.0));
         }
     }
+    painter.restore();
 }
 
 void ruxFigurePPP::drawScale(QPainter& painter) const {

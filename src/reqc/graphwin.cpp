@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
 
@@ -33,6 +34,9 @@ QWidget* makeColorBar(const t_graphWin::t_colorBar& bar) {
     // Room for the first and the last label.
     const int border = letterWidths(scale, 3);
     scale->setBorderDist(border, border);
+    // Qwt counts the labels a few pixels short, which only a title beside them hides.
+    QwtScaleDraw* draw = scale->scaleDraw();
+    draw->setMinimumExtent(draw->extent(scale->font()) + letterWidths(scale, 1));
     return scale;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
+#include "gui/ruxfigure.h"
 #include "gui/ruxfigurelate.h"
 #include "gui/ruxfigureppp.h"
 #include "tests/gui/windowuser.h"
@@ -14,7 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTableWidget>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 using testing::HasSubstr;
@@ -49,17 +52,30 @@ protected:
 };
 
 TEST_F(RunControlTest, RetrievesAStreamChosenFromASourceTable) {
-    caster.setScript(t_scriptedCaster::answerAndClose(
-        "SOURCETABLE 200 OK\r\n\r\n"
-        "STR;SIM 0;<b>x</b>;RTCM 3.2;;2;GPS;N;DEU; 50.5 ;1 no 1;0;0;g;none;B;N;0;\r\n"
-        "ENDSOURCETABLE\r\n"));
+    // A real caster's table, with a hostile record among its own.
+    std::string table = "SOURCETABLE 200 OK\r\n\r\nENDSOURCETABLE\r\n";
+    if (hasTestData()) {
+        table = readFile(testData("streams/sourcetable_2017.txt"));
+    }
+    table.insert(table.find("ENDSOURCETABLE"),
+                 "STR;SIM 0;<b>x</b>;RTCM 3.2;;2;GPS;N;DEU; 50.5 ;1 no 1;0;0;g;none;B;N;0;\r\n");
+    caster.setScript(t_scriptedCaster::answerAndClose(table));
     t_windowUser user;
     EXPECT_FALSE(user.action("Start").isEnabled());
-    user.addFromCaster(caster.port(), "me@x.org", "a b@:/#%41",
-                       [](QTableWidget& table) { t_windowUser::clickCell(table, 0, 0); });
+    user.addFromCaster(caster.port(), "me@x.org", "a b@:/#%41", [&](QTableWidget& streams) {
+        EXPECT_EQ(streams.rowCount(), hasTestData() ? 5 : 1);
+        const auto chosen = streams.findItems("SIM 0", Qt::MatchExactly);
+        ASSERT_EQ(chosen.size(), 1);
+        t_windowUser::clickCell(streams, chosen[0]->row(), 0);
+    });
+    EXPECT_THAT(ruxSettings().list("mountPoints"), testing::IsEmpty());
+    ASSERT_EQ(user.field<QTableWidget>("mountPoints").rowCount(), 1);
     user.type(user.field("rnxPath"), dir.path());
 
     caster.setScript(t_scriptedCaster::answer(kIcyOk + stream));
+    auto* throughput = user.window().findChild<ruxFigure*>();
+    auto* frames = throughput->findChild<QTimer*>();
+    const auto* latency = user.window().findChild<ruxFigureLate*>();
     for (int run = 0; run < 2; ++run) {
         const int connection = caster.connections();
         user.click("Start");
@@ -68,12 +84,21 @@ TEST_F(RunControlTest, RetrievesAStreamChosenFromASourceTable) {
         EXPECT_THAT(
             caster.received(connection),
             HasSubstr("Basic " + QByteArray("me@x.org:a b@:/#%41").toBase64().toStdString()));
-        const auto* latency = user.window().findChild<ruxFigureLate*>();
         EXPECT_TRUE(waitUntil([&] { return latency->scale().label.contains("sec"); }));
+        // The throughput is the mean of ten frames of a second, which the test makes itself.
+        frames->stop();
+        for (int frame = 0; frame < 10; ++frame) {
+            QMetaObject::invokeMethod(frames, "timeout");
+        }
+        EXPECT_GT(throughput->scale().top, 300.0) << "as with no data at all";
+        frames->start();
 
         stop(user, "No");
         EXPECT_FALSE(user.action("Start").isEnabled());
+        QElapsedTimer stopping;
+        stopping.start();
         stop(user);
+        EXPECT_LT(stopping.elapsed(), 2000);
         EXPECT_FALSE(user.action("Stop").isEnabled());
         EXPECT_EQ(countOf(dir.read("*.24O"), "\n 24 03 13 16 35"), 3) << dir.read("*.24O");
     }
