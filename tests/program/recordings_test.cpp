@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -162,10 +163,18 @@ TEST_P(EachRecording, GivesTheValuesOfConvbin) {
     for (const int version : {2, 3}) {
         const t_epochs epochs = replayed(recording, version, t_tempDir());
         EXPECT_EQ(epochs.size(), recording.epochs);
+        std::set<t_prn> glonassSeen;
         for (const auto& [time, epoch] : epochs) {
-            // GLONASS is left out until its channels are known; convbin reads ahead for them.
-            const auto counts = [last = time == epochs.rbegin()->first](const auto& satellite) {
-                return last || satellite.first.system != 'R';
+            // A GLONASS satellite is left out until its channel is known; convbin reads ahead for
+            // it. Once known, it must stay.
+            for (const auto& [prn, values] : epoch) {
+                if (prn.system == 'R') {
+                    glonassSeen.insert(prn);
+                }
+            }
+            const auto counts = [&, last = time == epochs.rbegin()->first](const auto& satellite) {
+                return last || satellite.first.system != 'R' ||
+                       glonassSeen.contains(satellite.first);
             };
             ASSERT_EQ(std::ranges::count_if(epoch, counts),
                       std::ranges::count_if(reference[time], counts))
