@@ -130,7 +130,8 @@ TEST(Live, PullsFromAnIndependentCasterAndEndsInOrderOnCtrlC) {
     }));
     ASSERT_TRUE(waitUntil([&] {
         const std::string log = dir.read("log_*");
-        return countOf(log, "401") > 0 && countOf(log, "NOSUCH: Wrong caster response") > 0;
+        return countOf(log, "SIMU0: Wrong caster response\nHTTP/1.0 401 Unauthorized") > 0 &&
+               countOf(log, "NOSUCH: Wrong caster response\nSOURCETABLE 200 OK") > 0;
     })) << dir.read("log_*");
 
     const t_processResult result = rux.interrupt();
