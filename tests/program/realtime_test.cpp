@@ -94,6 +94,7 @@ TEST(Live, PullsFromAnIndependentCasterAndEndsInOrderOnCtrlC) {
     const t_tempDir dir;
     const int inputPort = freePort();
     const int casterPort = freePort();
+    const int syncPort = freePort();
     const int usyncPort = freePort();
     const t_process str2str("str2str", {"-in", QString("tcpsvr://:%1").arg(inputPort), "-out",
                                         QString("ntripc://user:secret@:%1/SIMU0").arg(casterPort)});
@@ -110,7 +111,9 @@ TEST(Live, PullsFromAnIndependentCasterAndEndsInOrderOnCtrlC) {
     t_process rux(ruxProgram(),
                   ruxArguments(dir, rinexKeys(dir, {{"outFile", dir.path("feed")},
                                                     {"waitTime", "5"},
+                                                    {"outPort", QString::number(syncPort)},
                                                     {"outUPort", QString::number(usyncPort)}})));
+    t_portClient sync(syncPort);
     t_portClient usync(usyncPort);
 
     // The caster drops what comes before its client, so send until some has come through.
@@ -127,13 +130,18 @@ TEST(Live, PullsFromAnIndependentCasterAndEndsInOrderOnCtrlC) {
     }));
     ASSERT_TRUE(waitUntil([&] {
         const std::string log = dir.read("log_*");
-        return countOf(log, "401") > 0 && countOf(log, "NOSUCH: Wrong caster response") > 0;
+        return countOf(log, "SIMU0: Wrong caster response\nHTTP/1.0 401 Unauthorized") > 0 &&
+               countOf(log, "NOSUCH: Wrong caster response\nSOURCETABLE 200 OK") > 0;
     })) << dir.read("log_*");
 
     const t_processResult result = rux.interrupt();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Program Interrupted by Ctrl-C\n");
-    EXPECT_GE(epochsIn(dir), 1);
-    EXPECT_EQ(countOf(dir.read("feed"), "SIMU0"), 10 * epochsIn(dir));
+    // Each output has every observation that came through.
+    const int epochs = epochsIn(dir);
+    EXPECT_GE(epochs, 1);
+    EXPECT_EQ(countOf(dir.read("feed"), "SIMU0"), 10 * epochs);
+    EXPECT_EQ(countOf(sync.received(), "SIMU0"), 10 * epochs);
+    EXPECT_EQ(countOf(usync.received(), "SIMU0"), 10 * epochs);
     EXPECT_THAT(dir.read("log_*"), Not(testing::AnyOf(HasSubstr("secret"), HasSubstr("mistaken"))));
 }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -34,16 +35,19 @@ const t_recording kLegacy = {"legacy_2009.rtcm3", "2009-12-18T23:07:00", 186, 18
 const t_recording kMsm4 = {"msm4_2018_week_change.rtcm3", "2018-07-14T23:50:09", 1134, 1134};
 const t_recording kOneOfEach = {"one_of_each_2024.rtcm3", "2024-03-13T16:35:45", 1, 1};
 const t_recording kRtcm2 = {"rtcm2_2009.rtcm2", "2009-12-18T23:12:25", 186, 186};
+const t_recording kMidFrame = {"legacy_2011_starts_mid_frame.rtcm3", "2011-03-01T06:00:48", 166,
+                               166};
+const t_recording kFiveHertz = {"msm5_2019_5hz.rtcm3", "2019-01-15T08:43:56", 8, 38};
 
 const t_recording kRecordings[] = {
     kLegacy,
     kMsm4,
     kOneOfEach,
     kRtcm2,
-    {"legacy_2011_starts_mid_frame.rtcm3", "2011-03-01T06:00:48", 166, 166},
+    kMidFrame,
     {"legacy_2017_glonass_next_day.rtcm3", "2017-07-28T21:43:11", 7, 7},
     {"msm7_2012_week_change.rtcm3", "2012-10-13T23:59:44", 257, 257, true},
-    {"msm5_2019_5hz.rtcm3", "2019-01-15T08:43:56", 8, 38},
+    kFiveHertz,
     {"msm7_2024.rtcm3", "2024-08-18T21:14:25", 33, 33},
 };
 
@@ -159,10 +163,18 @@ TEST_P(EachRecording, GivesTheValuesOfConvbin) {
     for (const int version : {2, 3}) {
         const t_epochs epochs = replayed(recording, version, t_tempDir());
         EXPECT_EQ(epochs.size(), recording.epochs);
+        std::set<t_prn> glonassSeen;
         for (const auto& [time, epoch] : epochs) {
-            // GLONASS is left out until its channels are known; convbin reads ahead for them.
-            const auto counts = [last = time == epochs.rbegin()->first](const auto& satellite) {
-                return last || satellite.first.system != 'R';
+            // A GLONASS satellite is left out until its channel is known; convbin reads ahead for
+            // it. Once known, it must stay.
+            for (const auto& [prn, values] : epoch) {
+                if (prn.system == 'R') {
+                    glonassSeen.insert(prn);
+                }
+            }
+            const auto counts = [&, last = time == epochs.rbegin()->first](const auto& satellite) {
+                return last || satellite.first.system != 'R' ||
+                       glonassSeen.contains(satellite.first);
             };
             ASSERT_EQ(std::ranges::count_if(epoch, counts),
                       std::ranges::count_if(reference[time], counts))
@@ -193,7 +205,8 @@ TEST_F(Recordings, BothVersionsGivePositions) {
             const std::string solutions =
                 runProcess("rnx2rtkp", {"-p", "0", folder.path("TEST*O"), dir.path("peer.nav")})
                     .out;
-            EXPECT_GT(countOf(solutions, "\n") - countOf(solutions, "\n%"), recording.epochs / 2)
+            // All epochs of both days but the first, which may come before any ephemeris.
+            EXPECT_GE(countOf(solutions, "\n") - countOf(solutions, "\n%"), recording.epochs - 1)
                 << recording.file << " in version " << version;
         }
     }
@@ -219,16 +232,20 @@ TEST_F(Recordings, Rtcm2KeepsGlonassAndInventsNothing) {
 }
 
 TEST_F(Recordings, SingleBytesGiveWhatOneBlockGives) {
-    const std::string bytes = kOneOfEach.bytes();
-    const ruxTime time(kOneOfEach.start);
-    std::string raw = std::string(kRawFileStart) + rawBlock(time, "ONCE0", "RTCM_3", bytes);
-    for (const char byte : bytes) {
-        raw += rawBlock(time, "BYTE0", "RTCM_3", {&byte, 1});
+    for (const t_recording& recording : {kOneOfEach, kMidFrame, kFiveHertz}) {
+        const t_tempDir folder;
+        const std::string bytes = recording.bytes();
+        const ruxTime time(recording.start);
+        std::string raw = std::string(kRawFileStart) + rawBlock(time, "ONCE0", "RTCM_3", bytes);
+        for (const char byte : bytes) {
+            raw += rawBlock(time, "BYTE0", "RTCM_3", {&byte, 1});
+        }
+        replay(folder, folder.write("stream.raw", raw),
+               {{"rnxPath", folder.path()}, {"rnxV3", "2"}});
+        const auto bodyOf = [&](const char* pattern) {
+            const std::string file = folder.read(pattern);
+            return file.substr(file.find("END OF HEADER"));
+        };
+        EXPECT_EQ(bodyOf("ONCE*"), bodyOf("BYTE*")) << recording.file;
     }
-    replay(dir, dir.write("stream.raw", raw), {{"rnxPath", dir.path()}, {"rnxV3", "2"}});
-    const auto bodyOf = [&](const char* pattern) {
-        const std::string file = dir.read(pattern);
-        return file.substr(file.find("END OF HEADER"));
-    };
-    EXPECT_EQ(bodyOf("ONCE*"), bodyOf("BYTE*"));
 }
