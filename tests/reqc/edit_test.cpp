@@ -113,9 +113,10 @@ TEST_F(RinexEditing, AFailureIsToldAndHarmsNoFile) {
 }
 
 TEST_F(RinexEditing, KeepsWhatCameBeforeTheDamage) {
-    const t_processResult result =
-        edit({{"reqcObsFile", dir.write("in.obs", header + epoch(0) + "garbage\n" + epoch(1))}});
+    const std::string damaged = header + epoch(0) + "garbage\n" + epoch(1);
+    const t_processResult result = edit({{"reqcObsFile", dir.write("in.obs", damaged)}});
     EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(dir.read("in.obs"), damaged);
     EXPECT_THAT(result.err, HasSubstr("in.obs, line 9"));
     EXPECT_THAT(dir.read("log"), HasSubstr("\nException t_rnxObsFile: "));
     EXPECT_EQ(readRnxEpochs(output).size(), 1);
