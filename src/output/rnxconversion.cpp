@@ -102,9 +102,15 @@ const t_rnxEpo& t_rnxConverter::convert(const t_rnxEpo& epoch) {
     }
     _epoch.tt = epoch.tt;
     _epoch.rnxSat.resize(epoch.rnxSat.size());
-    for (std::size_t i = 0; i < epoch.rnxSat.size(); ++i) {
-        convertSatellite(epoch.rnxSat[i], _epoch.rnxSat[i]);
+    // A satellite of a system that the output has no types for would be an empty record, and one
+    // of a system that the output's version does not know.
+    std::size_t numKept = 0;
+    for (const t_rnxSat& sat : epoch.rnxSat) {
+        if (_sources.contains(sat.prn.system)) {
+            convertSatellite(sat, _epoch.rnxSat[numKept++]);
+        }
     }
+    _epoch.rnxSat.resize(numKept);
     return _epoch;
 }
 
@@ -115,7 +121,7 @@ void t_rnxConverter::convertSatellite(const t_rnxSat& input, t_rnxSat& output) {
     const std::span<const std::string> types = _output.obsTypes(input.prn.system);
     output.prn = input.prn;
     output.obs.assign(types.size(), {});
-    for (const t_source& source : _sources[input.prn.system]) {
+    for (const t_source& source : _sources.at(input.prn.system)) {
         t_rnxValue& field = output.obs[source.output];
         if (field.value != 0.0 || input.obs[source.input].value == 0.0) {
             continue;

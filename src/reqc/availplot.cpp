@@ -58,6 +58,9 @@ t_availPlot::t_availPlot(QWidget* parent, const t_availDataMap& availDataMap)
             addSeries(series.*state.L2, -kFrequencyOffset, state.color);
         }
     }
+    if (availDataMap.empty()) {
+        addNote("No satellite has ten minutes of data");
+    }
     setAxisScaleDraw(yLeft, new t_scaleDrawPrn(prns));
     setAxisScaleDiv(yLeft, QwtScaleDiv(0.5, _numRows + 0.5, {}, {}, rows));
     replot();

@@ -39,6 +39,10 @@ t_elePlot::t_elePlot(QWidget* parent, const t_availDataMap& availDataMap) : t_ti
         marker->setLabelAlignment(Qt::AlignTop);
         marker->attach(this);
     }
+    if (numCurves == 0) {
+        // A direction needs an ephemeris of the satellite and the station's position.
+        addNote("No satellite positions");
+    }
     // A saved picture cannot be scrolled.
     static_cast<QwtLegend*>(legend())->setMaxColumns(
         std::max(1, (numCurves + kLegendRows - 1) / kLegendRows));

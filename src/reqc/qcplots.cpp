@@ -31,9 +31,12 @@ t_graphWin* makeSkyWindow(const QString& fileName, const QString& quantity,
 t_graphWin* makeAvailabilityWindow(const t_plotData& data) {
     auto* availability = new t_availPlot(nullptr, data.availability);
     availability->setTitle(QwtText(QFileInfo(data.fileName).fileName(), QwtText::PlainText));
-    return new t_graphWin(nullptr, data.fileName,
-                          {availability, new t_elePlot(nullptr, data.availability),
-                           new t_dopPlot(nullptr, data.dop)});
+    auto* elevation = new t_elePlot(nullptr, data.availability);
+    auto* dop = new t_dopPlot(nullptr, data.dop);
+    // Every epoch has a satellite count, but not every file has windows or positions.
+    availability->followTimeAxis(*dop);
+    elevation->followTimeAxis(*dop);
+    return new t_graphWin(nullptr, data.fileName, {availability, elevation, dop});
 }
 
 } // namespace

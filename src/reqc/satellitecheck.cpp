@@ -54,37 +54,58 @@ std::size_t recordsIn(double seconds, double interval, double atLeast) {
     return static_cast<std::size_t>(std::clamp(count, atLeast, kMostRecords));
 }
 
+bool isGap(const t_oneObs& before, const t_oneObs& after, double interval) {
+    return std::abs(after.time - before.time - interval) > interval / 2.0;
+}
+
 bool hasGap(t_window window, double interval) {
-    const auto isGap = [&](const t_oneObs& before, const t_oneObs& after) {
-        return std::abs(after.time - before.time - interval) > interval / 2.0;
+    const auto gap = [&](const t_oneObs& before, const t_oneObs& after) {
+        return isGap(before, after, interval);
     };
-    return std::ranges::adjacent_find(window, isGap) != window.end();
+    return std::ranges::adjacent_find(window, gap) != window.end();
 }
 
-void testMultipath(t_window window, std::size_t frequency, t_summary& summary) {
-    double sum = 0.0;
-    int count = 0;
-    for (const t_oneObs& record : window) {
-        if (const std::optional<double>& value = record.frequencies[frequency].MP) {
-            sum += *value;
-            ++count;
-        }
-    }
-    if (count < 2) {
-        return;
-    }
+/// The phases of a satellite that has set and risen again, or that was lost for a while, may have
+/// new ambiguities, and that is no slip. So each stretch between gaps has a mean of its own.
+void testMultipath(t_window window, std::size_t frequency, double interval, t_summary& summary) {
     double sumOfSquares = 0.0;
-    for (const t_oneObs& record : window) {
-        if (const std::optional<double>& value = record.frequencies[frequency].MP) {
-            const double deviation = *value - sum / count;
-            summary.jump |= std::abs(deviation) > kJumpLimitMetres;
-            sumOfSquares += deviation * deviation;
+    int numValues = 0;
+    int numMeans = 0;
+    while (!window.empty()) {
+        std::size_t length = 1;
+        while (length < window.size() && !isGap(window[length - 1], window[length], interval)) {
+            ++length;
         }
+        const t_window stretch = window.first(length);
+        window = window.subspan(length);
+
+        double sum = 0.0;
+        int count = 0;
+        for (const t_oneObs& record : stretch) {
+            if (const std::optional<double>& value = record.frequencies[frequency].MP) {
+                sum += *value;
+                ++count;
+            }
+        }
+        if (count == 0) {
+            continue;
+        }
+        for (const t_oneObs& record : stretch) {
+            if (const std::optional<double>& value = record.frequencies[frequency].MP) {
+                const double deviation = *value - sum / count;
+                summary.jump |= std::abs(deviation) > kJumpLimitMetres;
+                sumOfSquares += deviation * deviation;
+            }
+        }
+        numValues += count;
+        ++numMeans;
     }
-    summary.rms = std::sqrt(sumOfSquares / (count - 1));
+    if (numValues - numMeans > 0) {
+        summary.rms = std::sqrt(sumOfSquares / (numValues - numMeans));
+    }
 }
 
-t_summary summarise(t_window window, std::size_t frequency, bool withMultipath) {
+t_summary summarise(t_window window, std::size_t frequency, double interval, bool withMultipath) {
     t_summary summary;
     for (const t_oneObs& record : window) {
         const t_oneObs::t_frequency& values = record.frequencies[frequency];
@@ -95,7 +116,7 @@ t_summary summarise(t_window window, std::size_t frequency, bool withMultipath) 
         }
     }
     if (withMultipath) {
-        testMultipath(window, frequency, summary);
+        testMultipath(window, frequency, interval, summary);
     }
     return summary;
 }
@@ -105,8 +126,8 @@ bool checkWindow(t_prn prn, t_window window, double interval,
                  const std::optional<t_polarPoint>& direction, t_plotData& plots) {
     // The combination needs a GLONASS satellite's own frequencies, which its observations lack.
     const bool withMultipath = prn.system != 'R';
-    const t_summary summaries[] = {summarise(window, 0, withMultipath),
-                                   summarise(window, 1, withMultipath)};
+    const t_summary summaries[] = {summarise(window, 0, interval, withMultipath),
+                                   summarise(window, 1, interval, withMultipath)};
     const bool jump = summaries[0].jump || summaries[1].jump;
     const bool gap = hasGap(window, interval);
     const double hours = mjdHours(window.front().time);

@@ -4,6 +4,7 @@
 #include "gui/dialog.h"
 
 #include <qwt_legend.h>
+#include <qwt_plot_textlabel.h>
 #include <qwt_scale_engine.h>
 #include <qwt_symbol.h>
 
@@ -65,6 +66,17 @@ t_timePlot::t_timePlot(QWidget* parent) : QwtPlot(parent) {
     insertLegend(new QwtLegend, RightLegend);
 }
 
+void t_timePlot::followTimeAxis(const QwtPlot& other) {
+    const QwtPlotItemList curves = itemList(QwtPlotItem::Rtti_PlotCurve);
+    const bool hasSamples = std::ranges::any_of(curves, [](const QwtPlotItem* item) {
+        return static_cast<const QwtPlotCurve*>(item)->dataSize() > 0;
+    });
+    if (!hasSamples) {
+        setAxisScaleDiv(xBottom, other.axisScaleDiv(xBottom));
+        replot();
+    }
+}
+
 void t_timePlot::addCurve(std::unique_ptr<QwtPlotCurve> curve, const std::vector<double>& hours,
                           const std::vector<double>& values) {
     curve->setSamples(hours.data(), values.data(),
@@ -78,6 +90,12 @@ std::unique_ptr<QwtPlotCurve> t_timePlot::makeMarks(const QString& name, const Q
     curve->setStyle(QwtPlotCurve::NoCurve);
     curve->setSymbol(new QwtSymbol(QwtSymbol::Rect, color, color, size));
     return curve;
+}
+
+void t_timePlot::addNote(const QString& text) {
+    auto* note = new QwtPlotTextLabel;
+    note->setText(smallText(text, Qt::darkGray));
+    note->attach(this);
 }
 
 QwtText t_timePlot::smallText(const QString& text, const QColor& color) const {

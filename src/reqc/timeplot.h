@@ -17,6 +17,11 @@ public:
 class t_timePlot : public QwtPlot {
     Q_OBJECT
 
+public:
+    /// Left to itself, a plot without samples would scale its time axis to no time in particular.
+    /// Then it takes that of `other`.
+    void followTimeAxis(const QwtPlot& other);
+
 protected:
     explicit t_timePlot(QWidget* parent);
 
@@ -26,6 +31,8 @@ protected:
     /// A curve that is drawn as rectangles of `size` pixels, without a line.
     std::unique_ptr<QwtPlotCurve> makeMarks(const QString& name, const QColor& color,
                                             QSize size) const;
+    /// Says in the middle of the canvas why it is empty.
+    void addNote(const QString& text);
     /// In the small font of legends and labels.
     QwtText smallText(const QString& text, const QColor& color) const;
 };

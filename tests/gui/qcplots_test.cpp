@@ -40,6 +40,7 @@ TEST_F(QcPlots, AFileWithoutDataStillGetsThreePicturesAndClosedWindowsGo) {
     set("reqcPlotDir", dir.path());
     t_plotData data;
     data.fileName = "/data/site.0010.12o";
+    data.dop = {{kMidnight + 1.0, kMidnight + 1.1}, {4, 4}, {0, 0}};
     show(data);
 
     ASSERT_THAT(dir.names("*.png"),
@@ -47,6 +48,17 @@ TEST_F(QcPlots, AFileWithoutDataStillGetsThreePicturesAndClosedWindowsGo) {
     EXPECT_GE(QImage(dir.path("site.0010_A.png")).width(), 1000);
     EXPECT_TRUE(failures.empty());
     EXPECT_EQ(QApplication::topLevelWidgets().size(), 3);
+    // The empty plots show the file's time, not a time axis of their own.
+    std::vector<const QwtPlot*> plots;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        for (const QwtPlot* plot : window->findChildren<QwtPlot*>()) {
+            plots.push_back(plot);
+        }
+    }
+    ASSERT_EQ(plots.size(), 3);
+    for (const QwtPlot* plot : plots) {
+        EXPECT_THAT(labelsOf(*plot, QwtPlot::xBottom), testing::Contains("01:00:00"));
+    }
     QApplication::closeAllWindows();
     EXPECT_TRUE(waitUntil([] { return QApplication::topLevelWidgets().isEmpty(); }));
 }

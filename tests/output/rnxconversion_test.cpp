@@ -45,6 +45,10 @@ TEST(RnxConversion, Version3To2KeepsThePCodeApartAndLosesNoPhase) {
     const t_rnxSat bothSignals = {{'G', 1}, {{1}, {2}, {3}, {4}, {5}}};
     EXPECT_EQ(convert(converter, bothSignals)[3], (t_rnxValue{4, 1}));
     EXPECT_EQ(convert(converter, bothSignals)[3], (t_rnxValue{4}));
+    // Version 2 has no BeiDou, so its satellites would stand there without a value.
+    const t_rnxEpo mixed = {rnxTime(0), {{{'C', 1}, {{6}}}, {{'R', 1}, {{1}, {2}}}}};
+    EXPECT_THAT(converter.convert(mixed).rnxSat,
+                ElementsAre(testing::Field(&t_rnxSat::prn, t_prn{'R', 1})));
 }
 
 TEST(RnxConversion, Version4NeedsNoneToBecome3) {

@@ -21,8 +21,8 @@ t_rnxSat satellite(t_prn prn, int epoch, double offset = 0.0) {
              {range / t_CST::lambda2, 0, 5}}};
 }
 
-/// G01 has a jump of 20 m and a flagged slip, G02 a gap, and G03 lacks its second phase for a
-/// while. The other systems have no multipath values.
+/// G01 has a jump of 20 m and a flagged slip, G02 a gap behind which its first phase starts anew,
+/// and G03 lacks its second phase for a while. The other systems have no multipath values.
 std::string madeUpFile(double interval, int numEpochs) {
     std::string text = rnxHeader(
         3.04,
@@ -36,6 +36,8 @@ std::string madeUpFile(double interval, int numEpochs) {
         if (i == 40 || i == 41) {
             sats[3].obs[4] = {};
             sats.pop_back();
+        } else if (i > 41) {
+            sats[4].obs[1].value += 1000.0;
         }
         text += rnxEpochText(3.0, i * interval, sats);
     }
@@ -74,9 +76,10 @@ TEST_F(QualityCheck, ReportsWhatWasPutIntoAFile) {
                                            "# Obs.:          316\n"
                                            "# Slips (file):  1\n"
                                            "# Slips (found): 1\n"));
+    // The windows across G02's gap have two means and so lose one more degree of freedom.
     const double sampleFactor = std::sqrt(20.0 / 19.0);
-    EXPECT_NEAR(reported("Mean MP1:"), 0.3 * sampleFactor, 0.001);
-    EXPECT_NEAR(reported("Mean MP2:"), 0.6 * sampleFactor, 0.001);
+    EXPECT_NEAR(reported("Mean MP1:"), 0.3 * sampleFactor, 0.004);
+    EXPECT_NEAR(reported("Mean MP2:"), 0.6 * sampleFactor, 0.004);
     EXPECT_EQ(reported("Mean SNR1:"), 7.0);
     EXPECT_EQ(dir.names("*.png").size(), 0);
 }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <gmock/gmock.h>
 
+#include <array>
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -111,9 +113,10 @@ TEST_F(RinexEditing, AFailureIsToldAndHarmsNoFile) {
 }
 
 TEST_F(RinexEditing, KeepsWhatCameBeforeTheDamage) {
-    const t_processResult result =
-        edit({{"reqcObsFile", dir.write("in.obs", header + epoch(0) + "garbage\n" + epoch(1))}});
+    const std::string damaged = header + epoch(0) + "garbage\n" + epoch(1);
+    const t_processResult result = edit({{"reqcObsFile", dir.write("in.obs", damaged)}});
     EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(dir.read("in.obs"), damaged);
     EXPECT_THAT(result.err, HasSubstr("in.obs, line 9"));
     EXPECT_THAT(dir.read("log"), HasSubstr("\nException t_rnxObsFile: "));
     EXPECT_EQ(readRnxEpochs(output).size(), 1);
@@ -121,21 +124,29 @@ TEST_F(RinexEditing, KeepsWhatCameBeforeTheDamage) {
 
 TEST_F(RinexEditing, RealHalvesInReverseGiveTheWhole) {
     REQUIRE_TEST_DATA();
-    const QString whole = unpackedTestData("rinex/GEOP092I.24o.gz", dir);
-    const QString halves[] = {dir.path("late"), dir.path("early")};
-    edit({{"reqcObsFile", whole},
-          {"reqcOutObsFile", halves[0]},
-          {"reqcStartDateTime", "2024-04-01T08:36:00"}});
-    edit({{"reqcObsFile", whole},
-          {"reqcOutObsFile", halves[1]},
-          {"reqcEndDateTime", "2024-04-01T08:36:00"}});
-    ASSERT_EQ(edit({{"reqcObsFile", halves[0] + ',' + halves[1]}}).status, 0);
+    // A phone's file, with fractional seconds, blank fields and an empty event, and twelve hours
+    // of a station that tracks six systems, which are cut between two epochs.
+    const std::array<const char*, 3> cases[] = {
+        {"rinex/GEOP092I.24o.gz", "2024-04-01T08:36:00", "2024-04-01T08:36:00"},
+        {"esbc/esbc_00-12.obs.gz", "2020-06-25T06:00:00", "2020-06-25T05:59:30"},
+    };
+    for (const auto& [name, lateStart, earlyEnd] : cases) {
+        const QString whole = unpackedTestData(name, dir);
+        const QString halves[] = {dir.path("late"), dir.path("early")};
+        edit({{"reqcObsFile", whole},
+              {"reqcOutObsFile", halves[0]},
+              {"reqcStartDateTime", lateStart}});
+        edit(
+            {{"reqcObsFile", whole}, {"reqcOutObsFile", halves[1]}, {"reqcEndDateTime", earlyEnd}});
+        ASSERT_EQ(edit({{"reqcObsFile", halves[0] + ',' + halves[1]}}).status, 0);
 
-    std::string expected;
-    for (const t_rnxEpo& epoch : readRnxEpochs(whole)) {
-        appendRnxEpoch(expected, epoch, 3.0, e_rnxMissing::blank);
+        std::string expected;
+        t_rnxObsFile input(whole);
+        while (const t_rnxEpo* epoch = input.nextEpoch()) {
+            appendRnxEpoch(expected, *epoch, 3.0, e_rnxMissing::blank);
+        }
+        EXPECT_TRUE(readFile(output).ends_with("END OF HEADER\n" + expected)) << name;
     }
-    EXPECT_TRUE(readFile(output).ends_with("END OF HEADER\n" + expected));
 }
 
 TEST_F(RinexEditing, MergesNavigationFilesInTimeOrderWithoutDuplicates) {
