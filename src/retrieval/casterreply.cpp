@@ -37,6 +37,40 @@ std::optional<Unsigned> parseUnsigned(std::string_view text, int base = 10) {
     return error == std::errc() && last == end ? std::optional(value) : std::nullopt;
 }
 
+/// The characters of a field name (RFC 9110, section 5.6.2).
+bool isTokenChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != npos;
+}
+
+/// The length, with its line end, of the header field that the text begins with; 0 when it begins
+/// with something else, and npos while what has come could still be the start of one.
+std::size_t fieldLineLength(std::string_view text, std::string_view lineEnd) {
+    std::size_t i = 0;
+    while (i < text.size() && isTokenChar(text[i])) {
+        ++i;
+    }
+    if (i == text.size()) {
+        return npos;
+    }
+    if (i == 0 || text[i] != ':') {
+        return 0;
+    }
+    for (++i; i < text.size(); ++i) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with(lineEnd)) {
+            return i + lineEnd.size();
+        }
+        if (lineEnd.starts_with(rest)) {
+            return npos;
+        }
+        if (const char c = text[i]; c != '\t' && (c < ' ' || c > '~')) {
+            return 0;
+        }
+    }
+    return npos;
+}
+
 /// Takes the text through the next line feed, or all of it, off the front of the block.
 std::string_view takeLinePiece(std::string_view& block) {
     const std::size_t lineFeed = block.find('\n');
@@ -137,7 +171,7 @@ std::string t_ntrip1Reply::feed(std::string_view block) {
             judge(std::exchange(_line, {}));
         }
     }
-    return _verdict == e_verdict::accepted ? withoutEmptyLine(block) : std::string();
+    return _verdict == e_verdict::accepted ? withoutHeaderFields(block) : std::string();
 }
 
 void t_ntrip1Reply::judge(const std::string& line) {
@@ -153,26 +187,39 @@ void t_ntrip1Reply::judge(const std::string& line) {
         _inProxyHeader = true;
     } else if (saysOk && !contains(line, "SOURCETABLE")) {
         _verdict = e_verdict::accepted;
-        _emptyLine = line.ends_with("\r\n") ? "\r\n" : "\n";
+        _lineEnd = line.ends_with("\r\n") ? "\r\n" : "\n";
     } else {
         _refusal += line;
     }
 }
 
-// Some broadcasters send an empty line behind "ICY 200 OK" and some the data at once, and either
-// may come in a later block.
-std::string t_ntrip1Reply::withoutEmptyLine(std::string_view block) {
-    if (_emptyLine.empty()) {
+// Some broadcasters send an empty line behind "ICY 200 OK" and some the data at once. An HTTP
+// proxy puts fields of its own between, "Via" for one, and ends them with an empty line. Data never
+// look like a field, and any of it may come in a later block.
+std::string t_ntrip1Reply::withoutHeaderFields(std::string_view block) {
+    if (_lineEnd.empty()) {
         return std::string(block);
     }
     _line += block;
-    if (_line.size() < _emptyLine.size() && _emptyLine.starts_with(_line)) {
-        return {};
+    for (;;) {
+        if (_line.starts_with(_lineEnd)) {
+            _line.erase(0, _lineEnd.size());
+            break;
+        }
+        if (_lineEnd.starts_with(_line)) {
+            return {};
+        }
+        const std::size_t length = fieldLineLength(_line, _lineEnd);
+        if (length == npos && _size + _line.size() <= kMaxReplyHeadBytes) {
+            return {};
+        }
+        if (length == 0 || length == npos || _size + length > kMaxReplyHeadBytes) {
+            break;
+        }
+        _size += length;
+        _line.erase(0, length);
     }
-    if (_line.starts_with(_emptyLine)) {
-        _line.erase(0, _emptyLine.size());
-    }
-    _emptyLine = {};
+    _lineEnd = {};
     return std::exchange(_line, {});
 }
 

@@ -61,14 +61,14 @@ public:
 
 private:
     void judge(const std::string& line);
-    std::string withoutEmptyLine(std::string_view block);
+    std::string withoutHeaderFields(std::string_view block);
 
     e_verdict _verdict = e_verdict::pending;
     std::size_t _size = 0;
     std::string _line;
     std::string _refusal;
     bool _inProxyHeader = false;
-    std::string_view _emptyLine; ///< what may still follow "ICY 200 OK" and is not data
+    std::string_view _lineEnd; ///< of "ICY 200 OK", while fields and an empty line may follow
 };
 
 /// The body of an HTTP/1.1 reply, freed of its framing (RFC 9112, sections 6.3 and 7.1).

@@ -32,6 +32,11 @@ TEST(Ntrip1Reply, GivesTheStreamFromItsFirstByteHoweverItIsSplit) {
         {"ICY 200 OK\r\n", "\nab"},
         {"ICY 200 OK\n\n", "ab"},
         {"HTTP/1.0 200 OK\r\nVia: proxy\r\n\r\nICY 200 OK\r\n\r\n", "ab"},
+        {"ICY 200 OK\r\nVia: 1.0 proxy (tiny/1.1)\r\n\r\n", "\xD3\x01\r\n"},
+        {"ICY 200 OK\r\nServer: x\r\n", "\xD3\x01:\r\n"},
+        {"ICY 200 OK\r\n", "$GPGGA,1:2\r\n"},
+        {"ICY 200 OK\r\n", "Via: \x01\r\n"},
+        {"ICY 200 OK\r\n", std::string(kMaxReplyHeadBytes + 1, 'a')},
     };
     for (const auto& [head, data] : cases) {
         for (const std::size_t pieceSize : kPieceSizes) {
