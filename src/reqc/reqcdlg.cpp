@@ -55,7 +55,7 @@ reqcDlg::reqcDlg(QWidget* parent) : t_dialog(parent, "RINEX Editing Options") {
 QLineEdit* reqcDlg::makeTextField(const QString& key, const QString& help) {
     auto* field = new QLineEdit(ruxSettings().text(key), this);
     field->setWhatsThis("<p>" + help + "</p>");
-    _textFields[key] = field;
+    _textFields.emplace_back(key, field);
     return field;
 }
 
@@ -76,10 +76,12 @@ QLayout* reqcDlg::makeGrid() {
                                                "for your user name."),
                     2, 1);
     grid->addWidget(new QLabel("Comment(s)"), 3, 0);
-    grid->addWidget(makeTextField("reqcComment",
-                                  "An optional comment for the new header, behind the PGM / RUN BY "
-                                  "/ DATE record. Each \\n starts a further line."),
-                    3, 1, 1, 4);
+    grid->addWidget(
+        makeTextField("reqcComment",
+                      "An optional comment for the new header, behind the PGM / RUN BY "
+                      "/ DATE record. Each \\n starts a further line. Leave it empty for "
+                      "no added comment."),
+        3, 1, 1, 4);
 
     grid->addWidget(new QLabel("Old"), 4, 1, 1, 2, Qt::AlignCenter);
     grid->addWidget(new QLabel("New"), 4, 3, 1, 2, Qt::AlignCenter);

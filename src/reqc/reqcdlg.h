@@ -2,7 +2,8 @@
 
 #include "gui/dialog.h"
 
-#include <map>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QDateTimeEdit;
@@ -29,5 +30,5 @@ private:
     QSpinBox* _sampling;
     QDateTimeEdit* _start;
     QDateTimeEdit* _end;
-    std::map<QString, QLineEdit*> _textFields; ///< by settings key
+    std::vector<std::pair<QString, QLineEdit*>> _textFields; ///< by settings key, in saving order
 };
