@@ -106,8 +106,8 @@ const t_rnxEpo& t_rnxConverter::convert(const t_rnxEpo& epoch) {
     // of a system that the output's version does not know.
     std::size_t numKept = 0;
     for (const t_rnxSat& sat : epoch.rnxSat) {
-        if (_sources.contains(sat.prn.system)) {
-            convertSatellite(sat, _epoch.rnxSat[numKept++]);
+        if (const auto sources = _sources.find(sat.prn.system); sources != _sources.end()) {
+            convertSatellite(sat, sources->second, _epoch.rnxSat[numKept++]);
         }
     }
     _epoch.rnxSat.resize(numKept);
@@ -117,11 +117,12 @@ const t_rnxEpo& t_rnxConverter::convert(const t_rnxEpo& epoch) {
 /// Where several signals share one type of version 2, the first that has a value fills it: older
 /// satellites send only some of them. Each signal's phase has its own ambiguity, so a change of
 /// signal is flagged as a loss of lock.
-void t_rnxConverter::convertSatellite(const t_rnxSat& input, t_rnxSat& output) {
+void t_rnxConverter::convertSatellite(const t_rnxSat& input, std::span<const t_source> sources,
+                                      t_rnxSat& output) {
     const std::span<const std::string> types = _output.obsTypes(input.prn.system);
     output.prn = input.prn;
     output.obs.assign(types.size(), {});
-    for (const t_source& source : _sources.at(input.prn.system)) {
+    for (const t_source& source : sources) {
         t_rnxValue& field = output.obs[source.output];
         if (field.value != 0.0 || input.obs[source.input].value == 0.0) {
             continue;

@@ -32,7 +32,8 @@ private:
 
     void mapTypes2to3(const t_rnxObsHeader& input);
     void mapTypes3to2(const t_rnxObsHeader& input);
-    void convertSatellite(const t_rnxSat& input, t_rnxSat& output);
+    void convertSatellite(const t_rnxSat& input, std::span<const t_source> sources,
+                          t_rnxSat& output);
 
     e_trafo _trafo = trafoNone;
     t_rnxObsHeader _output;
