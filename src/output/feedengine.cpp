@@ -20,6 +20,7 @@ t_feedEngine::t_feedEngine(const QString& fileName, std::unique_ptr<t_broadcastP
 
 t_feedEngine::~t_feedEngine() {
     _epochs.releaseAll();
+    sendReleased();
 }
 
 const t_obs* t_feedEngine::add(std::string_view staID, std::span<const t_obs> records) {
@@ -42,12 +43,20 @@ const t_obs* t_feedEngine::add(std::string_view staID, std::span<const t_obs> re
     if (unsynchronized) {
         _usyncPort->send(_lines);
     }
+    sendReleased();
     return firstLate;
 }
 
 void t_feedEngine::writeEpoch(std::string_view block) {
     _file.writeNow(block);
     if (_syncPort) {
-        _syncPort->send(block);
+        _released += block;
+    }
+}
+
+void t_feedEngine::sendReleased() {
+    if (!_released.empty()) {
+        _syncPort->send(_released);
+        _released.clear();
     }
 }

@@ -28,10 +28,14 @@ public:
 
 private:
     void writeEpoch(std::string_view block);
+    void sendReleased();
 
     t_outputFile _file;
     std::unique_ptr<t_broadcastPort> _syncPort;
     std::unique_ptr<t_broadcastPort> _usyncPort;
     t_epochSynchronizer _epochs;
     std::string _lines;
+    /// The epochs released by one call, sent together: a port checks a client's backlog before
+    /// each text, and must not take one that keeps up for stalled while several epochs pile up.
+    std::string _released;
 };

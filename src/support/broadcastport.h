@@ -13,6 +13,9 @@ class QTcpSocket;
 ///
 /// What a client sends is discarded. A client that falls too far behind is dropped, and may
 /// connect again. Used from the thread that made it, which must run an event loop.
+///
+/// A text reaches a client whole or not at all: its backlog is checked before each text, so a
+/// caller that sends one epoch as one text never cuts a client off in the middle of it.
 class t_broadcastPort : public QObject {
     Q_OBJECT
 
@@ -21,7 +24,8 @@ public:
     static constexpr qint64 kMaxBacklogBytes = 16 * 1024 * 1024;
 
     t_broadcastPort();
-    /// Gives clients that still read a moment to take what is queued for them.
+    /// Lets the clients that still read take all that is queued for them, side by side; a client
+    /// that takes nothing for a while is dropped.
     ~t_broadcastPort() override;
 
     /// Listens on every IPv4 address. A port opened before is closed with its clients.

@@ -1,11 +1,21 @@
 #include "decoders/observation.h"
 #include "output/epochsynchronizer.h"
+#include "output/feedengine.h"
 #include "output/feedline.h"
 #include "output/fileperiod.h"
 #include "output/rereadschedule.h"
+#include "support/broadcastport.h"
+#include "tests/support/apptest.h"
 #include "tests/support/files.h"
+#include "tests/support/loopback.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -25,6 +35,44 @@ std::string lineOf(std::string_view staID, const t_obs& obs) {
     appendFeedLine(line, staID, obs);
     return line;
 }
+
+/// A client of a port that reads at a steady pace on a thread of its own, until the port closes.
+class t_steadyReader {
+public:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    static constexpr auto kPause = std::chrono::milliseconds(4); // about 16 MB/s
+
+    explicit t_steadyReader(int port) : _socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                  0);
+        _thread = std::jthread([this] {
+            std::string block(kBlockBytes, '\0');
+            while (const ssize_t count = ::recv(_socket, block.data(), block.size(), 0)) {
+                if (count < 0) {
+                    break;
+                }
+                _lines += std::count(block.begin(), block.begin() + count, '\n');
+                std::this_thread::sleep_for(kPause);
+            }
+        });
+    }
+    ~t_steadyReader() { ::close(_socket); }
+
+    /// The lines it got, once the port has closed.
+    long lines() {
+        _thread.join();
+        return _lines;
+    }
+
+private:
+    int _socket;
+    long _lines = 0;
+    std::jthread _thread;
+};
 
 } // namespace
 
@@ -112,4 +160,46 @@ TEST(FilePeriod, NamesThePeriodAndItsEnd) {
         EXPECT_EQ(period.label, label);
         EXPECT_EQ(period.end.toString("dd hh:mm"), end);
     }
+}
+
+using FeedEngine = AppTest;
+
+TEST_F(FeedEngine, AtTheEndAClientThatReadsGetsEveryEpochAndOneThatDoesNotHoldsUpNothing) {
+    const int number = freePort();
+    auto port = std::make_unique<t_broadcastPort>();
+    ASSERT_TRUE(port->listen(number));
+    int numClients = 0;
+    QObject::connect(port.get(), &t_broadcastPort::newClient,
+                     [&](int count) { numClients = count; });
+    t_steadyReader reading(number);
+    t_portClient stalled(number);
+    ASSERT_TRUE(waitUntil([&] { return numClients == 2; }));
+
+    // Five epochs held, together more than a client's backlog may be while the feed runs.
+    constexpr int kWaitTimeSec = 5;
+    constexpr int kStations = 40;
+    std::vector<t_obs> records(1000, observationOf('G', 1));
+    for (t_obs& obs : records) {
+        obs.setMeasdata("C1C", 3.0, 20000000.0);
+        obs.setMeasdata("L1C", 3.0, 105000000.0);
+    }
+    auto feed = std::make_unique<t_feedEngine>(QString(), std::move(port), nullptr);
+    feed->configure(kWaitTimeSec, 0);
+    std::size_t bytes = 0;
+    for (int second = 0; second < kWaitTimeSec; ++second) {
+        for (t_obs& obs : records) {
+            obs.GPSWeeks = 345600.0 + second;
+        }
+        for (int station = 0; station < kStations; ++station) {
+            const std::string staID = "S" + std::to_string(station);
+            EXPECT_EQ(feed->add(staID, records), nullptr);
+            bytes += records.size() * lineOf(staID, records.front()).size();
+        }
+    }
+    ASSERT_GT(bytes, 1.2 * t_broadcastPort::kMaxBacklogBytes);
+
+    feed.reset();
+    EXPECT_EQ(reading.lines(), kWaitTimeSec * (kStations * std::ssize(records) + 1));
+    EXPECT_TRUE(stalled.isClosed());
+    EXPECT_LT(stalled.received().size(), bytes);
 }
