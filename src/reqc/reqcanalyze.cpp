@@ -17,7 +17,7 @@ t_reqcAnalyze::~t_reqcAnalyze() {
 }
 
 void t_reqcAnalyze::run() {
-    if (!prepareFiles({})) {
+    if (!prepareFiles({}) || !hasInputs()) {
         return;
     }
     const std::vector<t_obsInput> inputs = initRnxObsFiles();

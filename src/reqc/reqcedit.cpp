@@ -68,9 +68,8 @@ void t_reqcEdit::run() {
         return;
     }
     logOptions();
-    const bool outputWanted = !_outObsFileName.isEmpty() || !_outNavFileName.isEmpty();
-    if (outputWanted && _obsFileNames.isEmpty() && _navFileNames.isEmpty()) {
-        fail("No input file is given");
+    if (!hasInputs()) {
+        return;
     }
     if (!obsOutput.isEmpty()) {
         editObservations(obsOutput);

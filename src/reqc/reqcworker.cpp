@@ -51,6 +51,14 @@ bool t_reqcWorker::prepareFiles(QStringList outputs) {
     return conflicts.empty();
 }
 
+bool t_reqcWorker::hasInputs() {
+    if (_obsFileNames.isEmpty() && _navFileNames.isEmpty()) {
+        fail("No input file is given");
+        return false;
+    }
+    return true;
+}
+
 QStringList t_reqcWorker::expandNames(const QStringList& names, const QStringList& outputs) const {
     QStringList paths;
     for (QString name : names) {

@@ -41,6 +41,8 @@ protected:
     /// Expands the patterns among the inputs, and opens the log. False, and reported, when the log
     /// or one of `outputs` is named as an input or twice; no such file has then been touched.
     bool prepareFiles(QStringList outputs);
+    /// False, and reported, when neither observation nor navigation files are named.
+    bool hasInputs();
     /// Whether the run may write this file, apart from those given to prepareFiles().
     virtual bool isFurtherOutput(const QString& /*path*/) const { return false; }
 

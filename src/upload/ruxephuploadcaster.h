@@ -7,8 +7,8 @@
 
 class ruxUploadCaster;
 
-/// Uploads the latest broadcast ephemeris of every satellite as RTCM 3, if "uploadEphHost" and
-/// "uploadEphMountpoint" are set.
+/// Uploads the latest broadcast ephemeris of every satellite as RTCM 3, if "uploadEphMountpoint"
+/// is set; without "uploadEphHost" or "uploadEphPort" it only says so.
 class ruxEphUploadCaster : public ruxEphUser {
     Q_OBJECT
 

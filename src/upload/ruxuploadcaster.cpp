@@ -42,6 +42,11 @@ void ruxUploadCaster::run() {
     if (!_target.isSet()) {
         return;
     }
+    // The password is not sent to a port or a host that the user never named.
+    if (const char* missing = _target.missing()) {
+        emit newMessage(_target.mountpoint.toLatin1() + ": " + missing + ", not uploaded", true);
+        return;
+    }
     t_sourceConnection connection(_target, _stop,
                                   [this](const char* text) { emit newMessage(text, true); });
     while (!_stop.requested()) {

@@ -14,9 +14,6 @@ constexpr int kMaxReplyBytes = 4096;
 /// The wait between attempts doubles up to 2^4 s.
 constexpr int kMaxTrial = 4;
 
-/// For a port field that was left empty.
-constexpr int kDefaultPort = 80;
-
 constexpr const char* kBroken = "Broadcaster: Connection broken";
 
 bool isAcceptance(const QByteArray& replyLine) {
@@ -39,8 +36,7 @@ bool t_sourceConnection::open() {
     if (!attemptIsDue()) {
         return false;
     }
-    const int port = _target.port != 0 ? _target.port : kDefaultPort;
-    if (!_socket.open({_target.host, port}, t_deadline(kConnectTimeout))) {
+    if (!_socket.open({_target.host, _target.port}, t_deadline(kConnectTimeout))) {
         return fail("Broadcaster: Connect timeout");
     }
     if (!logIn()) {

@@ -13,8 +13,15 @@ struct t_uploadTarget {
     QString mountpoint;
     QString password;
 
-    /// Emptying the host switches an upload off, and leaves its other fields as they are.
-    bool isSet() const { return !host.isEmpty() && !mountpoint.isEmpty(); }
+    /// Without a mountpoint there is no upload, and nothing to say about it.
+    bool isSet() const { return !mountpoint.isEmpty(); }
+    /// What keeps an upload that is set from connecting, or nothing.
+    const char* missing() const {
+        if (host.isEmpty()) {
+            return "no host given";
+        }
+        return port > 0 ? nullptr : "no port given";
+    }
 };
 
 /// The socket and login of an NTRIP version 1 source. It lives in the thread that uses it, and

@@ -189,6 +189,15 @@ TEST_F(RunControlTest, WorkersThatFailSaySo) {
     EXPECT_THAT(user.log().toStdString(), HasSubstr("Post-Processing failed"));
 }
 
+TEST_F(RunControlTest, AnAnalysisWithoutInputSaysSo) {
+    set("reqcAction", "Analyze");
+    t_windowUser user;
+    user.click("Start");
+    EXPECT_TRUE(waitUntil([&] { return user.action("Start").isEnabled(); }));
+    EXPECT_THAT(user.log().toStdString(),
+                HasSubstr("RINEX processing failed: No input file is given"));
+}
+
 TEST_F(RunControlTest, WorkersRunFromTheWindow) {
     REQUIRE_TEST_DATA();
     for (const char* work : {"post", "reqc"}) {

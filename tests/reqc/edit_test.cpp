@@ -99,6 +99,8 @@ TEST_F(RinexEditing, AFailureIsToldAndHarmsNoFile) {
         {{{"reqcObsFile", dir.path("absent")}}, "Error in rnxObsFile "},
         {{{"reqcObsFile", dir.path("*.none")}}, "No observation file matches"},
         {{{"reqcObsFile", ""}}, "No input file"},
+        {{{"reqcObsFile", ""}, {"reqcOutObsFile", ""}}, "No input file"},
+        {{{"reqcAction", "Analyze"}, {"reqcObsFile", ""}}, "No input file"},
         {{{"reqcObsFile", ""}, {"reqcNavFile", dir.path("nav")}, {"reqcOutNavFile", output}},
          "No such file"},
     };

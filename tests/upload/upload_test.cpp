@@ -164,6 +164,35 @@ TEST_F(Upload, EachRowOfTheTableUploadsAndWritesItsOwnProducts) {
     EXPECT_EQ(countOf(dir.read("a.clk"), "AS G05"), 2);
 }
 
+TEST_F(Upload, AnUploadWithoutHostOrPortConnectsNowhereAndSaysSoOnce) {
+    set("uploadMountpointsOut",
+        QStringList{"127.0.0.1,,NOPORT,secret,IGS08,0,,", "127.0.0.1,0,ZERO,secret,IGS08,0,,",
+                    ",2101,NOHOST,secret,IGS08,0,,",
+                    QString("127.0.0.1,%1,MOUNT,secret,IGS08,0,,").arg(caster.port())});
+    set("uploadEphPort", caster.port());
+    set("uploadEphMountpoint", "EPH");
+    set("uploadEphPassword", "secret");
+    int numSends = 0;
+    QObject::connect(&app(), &ruxApp::newUploadBytes, [&numSends](int row, double nbyte) {
+        numSends += row == 3 && nbyte > 0 ? 1 : 0;
+    });
+    {
+        const ruxEphUploadCaster ephemerisUpload;
+        ruxRtnetDecoder decoder;
+        app().slotNewGPSEph(gpsRecord);
+        decoder.Decode(rtnetEpoch(0) + "* 2020", errors);
+        ASSERT_TRUE(waitUntil([&] { return numSends >= 3; }));
+    }
+    for (const char* report :
+         {"NOPORT: no port given, not uploaded", "ZERO: no port given, not uploaded",
+          "NOHOST: no host given, not uploaded", "EPH: no host given, not uploaded"}) {
+        EXPECT_EQ(countOf(messages(), report), 1) << report;
+    }
+    EXPECT_EQ(caster.connections(), 1);
+    EXPECT_EQ(countOf(messages(), "Broadcaster: Connect"), 1) << messages();
+    EXPECT_EQ(countOf(messages(), "secret"), 0);
+}
+
 TEST_F(Upload, TwoSourcesOfOrbitsDoNotWriteIntoOneFileAtOnce) {
     set("uploadMountpointsOut", ",,,,,,," + dir.path("a.clk"));
     auto first = std::make_unique<ruxRtnetDecoder>();

@@ -63,7 +63,7 @@ t_uploadEphemerisPage::t_uploadEphemerisPage(t_settingsBinding& binding)
     addLabel("  Port");
     addLineEdit({.key = "uploadEphPort",
                  .width = 9,
-                 .help = "The port of the broadcaster; 80 by default."});
+                 .help = "The port of the broadcaster. Without one nothing is uploaded."});
     addRow("Mountpoint           ");
     addLineEdit({.key = "uploadEphMountpoint",
                  .width = 12,

@@ -25,7 +25,7 @@ t_uploadTable::t_uploadTable() : t_entryTable(kColumns, ',') {
         "RTNET) or of the combination as RTCM version 3 SSR corrections, and upload them to NTRIP "
         "broadcasters.</p>"
         "<p>Add a row for each upload, and double-click its cells to enter the broadcaster's host "
-        "and port (80 by default), the mountpoint and the password. With an empty host nothing is "
+        "and port, the mountpoint and the password. Without a host or a port nothing is "
         "uploaded. Choose the reference system of the orbits. Tick CoM to refer them to the "
         "satellites' centre of mass instead of the antenna phase centre.</p>"
         "<p>The orbits and clocks can be saved as SP3 and clock RINEX files, in a directory that "
