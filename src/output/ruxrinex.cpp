@@ -16,6 +16,16 @@ namespace {
 constexpr int kStationNameLength = 4;
 constexpr int kFormatNameLength = 6;
 
+/// The special event that closes a file of version 3; one of version 2 has none.
+std::string endOfFileEvent(double version) {
+    std::string text;
+    if (isRnxV3(version)) {
+        appendRnxHeaderEvent(text, 1, version);
+        text += "END OF FILE\n";
+    }
+    return text;
+}
+
 } // namespace
 
 ruxRinex::ruxRinex(const QByteArray& staID, const QUrl& mountPoint, const QByteArray& latitude,
@@ -138,17 +148,22 @@ bool ruxRinex::adoptHeaderOfFile() {
     if (!header.hasObsTypes()) {
         return false;
     }
-    _out.trimTail([&header](std::string_view tail) { return tornRnxEpoch(tail, header); });
+    _out.trimTail([&header](std::string_view tail) {
+        // The file goes on, so it has not ended.
+        const std::string end = endOfFileEvent(header.version);
+        if (!end.empty() && tail.ends_with('\n' + end)) {
+            return end.size();
+        }
+        return tornRnxEpoch(tail, header);
+    });
     _version = header.version;
     _builder.setHeader(header);
     return true;
 }
 
 void ruxRinex::writeEndOfFile() {
-    if (isRnxV3(_version)) {
-        _text.clear();
-        appendRnxHeaderEvent(_text, 1, _version);
-        _out.write(_text + "END OF FILE\n");
+    if (const std::string end = endOfFileEvent(_version); !end.empty()) {
+        _out.write(end);
     }
 }
 

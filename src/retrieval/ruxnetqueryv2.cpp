@@ -83,6 +83,10 @@ bool ruxNetQueryV2::request(const QByteArray& gga) {
     if (_head.statusCode() == kProxyAuthenticationRequired) {
         emit newMessage(kProxyWantsLogin, true);
     }
+    if (_refusedByTls) {
+        fail(); // its errors are the reason, and no reply came
+        return false;
+    }
     failWithReason(isHttp ? _head.reasonPhrase() : _head.statusLine());
     return false;
 }
@@ -92,6 +96,7 @@ bool ruxNetQueryV2::sendRequest(const QByteArray& gga) {
     const std::optional<t_endpoint> proxy = configuredProxy();
     const bool usesTls = url.scheme().isEmpty() ? _secure : url.scheme() == "https";
     const t_deadline deadline(kTimeout);
+    _refusedByTls = false;
     const bool connected =
         usesTls ? connectWithTls(proxy, deadline)
                 : _connection.open(proxy.value_or(t_endpoint{url.host(), url.port(kHttpPort)}),
@@ -125,6 +130,7 @@ bool ruxNetQueryV2::connectWithTls(const std::optional<t_endpoint>& proxy,
     }
     eventWait().until(deadline,
                       [&] { return socket->isEncrypted() || !_connection.isConnected(); });
+    _refusedByTls = !socket->isEncrypted() && !socket->sslHandshakeErrors().isEmpty();
     return socket->isEncrypted();
 }
 

@@ -39,4 +39,5 @@ private:
     t_replyHead _head;
     t_httpBody _body;
     QByteArray _unread;
+    bool _refusedByTls = false; ///< the handshake failed on errors that have been reported
 };

@@ -5,8 +5,6 @@
 #include "retrieval/ruxnetquery.h"
 #include "support/qtbytes.h"
 
-#include <QMap>
-
 #include <atomic>
 #include <map>
 #include <memory>
@@ -17,7 +15,7 @@ namespace {
 constexpr std::chrono::seconds kSharedTableLife(60);
 constexpr std::chrono::milliseconds kSharedTablePoll(50);
 
-/// One download of a source table, made by the first stream that asks, for all that ask with it.
+/// A source table as one download brought it, for all that ask while it is recent.
 struct t_sharedTable {
     std::atomic<bool> done = false;
     // Set before `done`, and constant from then on.
@@ -27,16 +25,23 @@ struct t_sharedTable {
     bool isStale() const { return done && expiry->expired(); }
 };
 
-/// The broadcaster's current download, and whether the caller is the one to make it.
-std::pair<std::shared_ptr<t_sharedTable>, bool> joinDownload(const QString& broadcaster) {
-    static std::mutex mutex;
-    static std::map<QString, std::shared_ptr<t_sharedTable>> downloads;
+std::mutex tablesMutex;
+/// The last table of each broadcaster, whoever read it.
+std::map<QString, std::shared_ptr<t_sharedTable>> tables;
 
-    const std::scoped_lock lock(mutex);
-    std::erase_if(downloads, [](const auto& entry) { return entry.second->isStale(); });
-    const auto [entry, isNew] =
-        downloads.try_emplace(broadcaster, std::make_shared<t_sharedTable>());
-    return {entry->second, isNew};
+QString broadcasterOf(const QString& casterHost, int casterPort) {
+    return casterHost + ':' + QString::number(casterPort);
+}
+
+/// The broadcaster's recent table or current download, and whether the caller is to make a new one.
+std::pair<std::shared_ptr<t_sharedTable>, bool> joinDownload(const QString& broadcaster) {
+    const std::scoped_lock lock(tablesMutex);
+    std::shared_ptr<t_sharedTable>& table = tables[broadcaster];
+    const bool isNew = !table || table->isStale();
+    if (isNew) {
+        table = std::make_shared<t_sharedTable>();
+    }
+    return {table, isNew};
 }
 
 bool hasStatusOk(std::string_view reply) {
@@ -89,24 +94,27 @@ std::optional<QStringList> downloadSourceTable(const QString& ntripVersion,
 
 std::optional<QStringList> getFullTable(const QString& ntripVersion, const QString& casterHost,
                                         int casterPort, bool alwaysRead, const t_stopSignal& stop) {
-    static std::mutex mutex;
-    static QMap<QString, QStringList> allTables;
-
-    if (const std::scoped_lock lock(mutex); !alwaysRead && allTables.contains(casterHost)) {
-        return allTables[casterHost];
+    const QString broadcaster = broadcasterOf(casterHost, casterPort);
+    if (const std::scoped_lock lock(tablesMutex); !alwaysRead && tables.contains(broadcaster)) {
+        if (const t_sharedTable& last = *tables[broadcaster]; last.done && last.lines) {
+            return last.lines;
+        }
     }
     const auto lines = downloadSourceTable(ntripVersion, casterHost, casterPort, stop);
     if (lines && !lines->filter("ENDSOURCETABLE").isEmpty()) {
-        const std::scoped_lock lock(mutex);
-        allTables[casterHost] = *lines;
+        auto table = std::make_shared<t_sharedTable>();
+        table->lines = lines;
+        table->expiry.emplace(kSharedTableLife);
+        table->done = true;
+        const std::scoped_lock lock(tablesMutex);
+        tables[broadcaster] = std::move(table);
     }
     return lines;
 }
 
 std::optional<QStringList> getRecentTable(const QString& ntripVersion, const QString& casterHost,
                                           int casterPort, const t_stopSignal& stop) {
-    const auto [table, isMine] =
-        joinDownload(ntripVersion + ' ' + casterHost + ' ' + QString::number(casterPort));
+    const auto [table, isMine] = joinDownload(broadcasterOf(casterHost, casterPort));
     if (isMine) {
         table->lines = downloadSourceTable(ntripVersion, casterHost, casterPort, stop);
         // A download that was stopped says nothing about the broadcaster.

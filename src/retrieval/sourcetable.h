@@ -21,12 +21,13 @@ std::optional<QStringList> downloadSourceTable(const QString& ntripVersion,
                                                const QString& casterHost, int casterPort,
                                                const t_stopSignal& stop);
 
-/// The same, but each host's last complete table is kept. Unless `alwaysRead` is set, that table is
-/// given without asking the broadcaster.
+/// The same, but a complete table is kept for each broadcaster, host and port, in place of the one
+/// before. Unless `alwaysRead` is set, the last kept is given without asking the broadcaster.
 std::optional<QStringList> getFullTable(const QString& ntripVersion, const QString& casterHost,
                                         int casterPort, bool alwaysRead, const t_stopSignal& stop);
 
-/// The same, but all callers within a minute share one download. Hundreds of streams look for their
-/// skeletons at the same moment, and their data wait meanwhile.
+/// The same, but all callers within a minute share one table: the download of the first, or the
+/// table that getFullTable() kept. Hundreds of streams look for their skeletons at the same moment,
+/// and their data wait meanwhile.
 std::optional<QStringList> getRecentTable(const QString& ntripVersion, const QString& casterHost,
                                           int casterPort, const t_stopSignal& stop);

@@ -1,4 +1,5 @@
 #include "output/ruxrinex.h"
+#include "support/outputfile.h"
 #include "tests/support/apptest.h"
 #include "tests/support/rinextext.h"
 
@@ -182,6 +183,40 @@ TEST_F(RinexWriter, AppendsBehindTheLastWholeEpoch) {
             dir.write("STAT0610.24O", both.substr(0, size));
             EXPECT_EQ(run(1), both) << size - first;
         }
+    }
+}
+
+TEST_F(RinexWriter, ContinuesAFileInPlaceOfItsEndOfFile) {
+    const auto run = [this](int second) {
+        start();
+        put(obsAt(second));
+        put(obsAt(second + 1));
+        writer.reset();
+        return dir.read("*.24O");
+    };
+    for (const int version3 : {0, 2}) {
+        set("rnxV3", version3);
+        set("rnxAppend", 0);
+        std::string text;
+        {
+            // A stream that is restarted within the run, say for a new password.
+            const t_interruptedFiles interrupted;
+            dir.write("STAT0610.24O", "");
+            run(0);
+            text = run(2);
+        }
+        const int ends = version3 ? 1 : 0;
+        EXPECT_EQ(countOf(text, "END OF FILE"), ends) << version3;
+        if (version3) {
+            EXPECT_THAT(text, EndsWith("\n>" + std::string(30, ' ') + "4  1\nEND OF FILE\n"));
+        }
+        // A later run that appends.
+        set("rnxAppend", 2);
+        text = run(4);
+        EXPECT_EQ(countOf(text, "END OF HEADER"), 1);
+        EXPECT_EQ(countOf(text, "END OF FILE"), 0) << version3;
+        EXPECT_THAT(rnxTimesMs(readRnxEpochs(dir.path("STAT0610.24O"))),
+                    ElementsAre(0, 1000, 2000, 3000, 4000, 5000));
     }
 }
 

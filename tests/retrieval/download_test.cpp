@@ -89,6 +89,25 @@ TEST_F(Download, ASkeletonIsFetchedOnceADayAndAnErrorPageChangesNothing) {
     EXPECT_EQ(caster.connections(), 2);
 }
 
+TEST_F(Download, SkeletonsTakeTheSourceTableThatWasReadLast) {
+    t_scriptedCaster first(t_scriptedCaster::answerAndClose(kHttpOk + skeletonText("FIRST")));
+    t_scriptedCaster second(t_scriptedCaster::answerAndClose(kHttpOk + skeletonText("SECOND")));
+    const auto skeletonMarker = [&] {
+        t_rnxObsHeader header;
+        t_skeleton(QUrl(caster.url("STAT0")), "1", &stop).readSkeleton({}, header);
+        return header.markerName;
+    };
+    // As the source-table dialog reads it.
+    EXPECT_TRUE(table("1", tableNaming("http:" + first.url("skl"))));
+    EXPECT_EQ(skeletonMarker(), "FIRST");
+    EXPECT_EQ(skeletonMarker(), "FIRST");
+    EXPECT_EQ(caster.connections(), 1);
+
+    EXPECT_TRUE(table("1", tableNaming("http:" + second.url("skl"))));
+    EXPECT_EQ(skeletonMarker(), "SECOND");
+    EXPECT_EQ(caster.connections(), 2);
+}
+
 TEST_F(Download, ADownloadedAndALocalSkeletonReachTheRinexHeader) {
     t_scriptedCaster web(t_scriptedCaster::answerAndClose(kHttpOk + skeletonText("FROM WEB")));
     const std::string sourceTable = tableNaming("http:" + web.url("skl"));

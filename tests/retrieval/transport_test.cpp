@@ -194,6 +194,9 @@ TEST_F(Transport, HttpsTrustsOnlyKnownCertificates) {
     EXPECT_EQ(start("2s", tls.url("M")), ruxNetQuery::failed);
     EXPECT_THAT(messages(), StartsWith("SSL Error\nServer Certificate Issued by:\nTest Unit\n"
                                        "Test Agency\nCannot be verified\n"));
+    // No reply came, and there is none to report.
+    EXPECT_EQ(countOf(messages(), "SSL Error"), 1);
+    EXPECT_THAT(messages(), Not(HasSubstr("server replied")));
     EXPECT_EQ(caster.received(), "");
 
     set("ignoreSslErrors", "2");
