@@ -47,25 +47,40 @@ void t_rtcm3Framer::append(t_byteSpan block) {
 }
 
 std::optional<t_byteSpan> t_rtcm3Framer::next() {
-    for (;; ++_consumed) {
+    // Where the frame of an unwanted message has begun to arrive, or noise that looks like one. It
+    // holds up only what it may contain: a whole frame behind it shows that it was noise.
+    std::optional<std::size_t> held;
+    for (;;) {
         const t_byteSpan unread = t_byteSpan(_buffer).subspan(_consumed);
         const t_byteSpan rest(std::ranges::find(unread, kRtcm3Preamble), unread.end());
         _consumed = _buffer.size() - rest.size();
         if (rest.size() < kRtcm3HeaderBytes + kRtcm3CrcBytes) {
-            return std::nullopt;
-        }
-        if (_wanted && !_wanted(rtcm3MessageNumber(rest.subspan(kRtcm3HeaderBytes)))) {
-            continue;
+            break;
         }
         const std::size_t length = (rest[1] << 8 | rest[2]) & kRtcm3MaxMessageBytes;
         const std::size_t frameSize = kRtcm3HeaderBytes + length + kRtcm3CrcBytes;
         if (rest.size() < frameSize) {
-            return std::nullopt;
+            if (!_wanted || _wanted(rtcm3MessageNumber(rest.subspan(kRtcm3HeaderBytes)))) {
+                break;
+            }
+            if (!held) {
+                held = _consumed;
+            }
+            ++_consumed;
+            continue;
         }
         // The checksum of a frame with its own checksum behind it is zero.
-        if (CRC24(rest.first(frameSize)) == 0) {
-            _consumed += frameSize;
-            return rest.subspan(kRtcm3HeaderBytes, length);
+        if (CRC24(rest.first(frameSize)) != 0) {
+            ++_consumed;
+            continue;
+        }
+        _consumed += frameSize;
+        held.reset();
+        const t_byteSpan message = rest.subspan(kRtcm3HeaderBytes, length);
+        if (!_wanted || _wanted(rtcm3MessageNumber(message))) {
+            return message;
         }
     }
+    _consumed = held.value_or(_consumed);
+    return std::nullopt;
 }

@@ -30,7 +30,7 @@ class t_rtcm3Framer {
 public:
     using t_filter = bool (*)(int messageNumber);
 
-    /// With a filter, the frames of other messages are skipped like noise, at no checksum's cost.
+    /// With a filter, the frames of other messages are skipped whole.
     explicit t_rtcm3Framer(t_filter wanted = nullptr) : _wanted(wanted) {}
 
     /// Call next() until it gives nothing before appending more.

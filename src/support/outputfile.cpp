@@ -18,6 +18,9 @@
 namespace {
 
 constexpr std::size_t kBufferBytes = 64 * 1024;
+/// Enough for the files that one writer takes turns with; a writer that names a new file each hour
+/// forgets the oldest.
+constexpr std::size_t kMaxFailedPaths = 16;
 constexpr qint64 kTailBytes = 256 * 1024; ///< more than any record
 
 /// Takes the last bytes off a regular file; on anything else it has no effect.
@@ -123,6 +126,9 @@ bool t_outputFile::flush() {
             return false;
         }
     }
+    if (done > 0) {
+        std::erase(_failedPaths, _path);
+    }
     _buffer.clear();
     return true;
 }
@@ -146,10 +152,14 @@ bool t_outputFile::close() {
 }
 
 void t_outputFile::report(std::string_view action, int error) {
-    if (_reportedPath.isNull() || _reportedPath != _path) {
-        _reportedPath = _path;
-        _reporter(fileErrorText(action, _path, error));
+    if (std::ranges::find(_failedPaths, _path) != _failedPaths.end()) {
+        return;
     }
+    if (_failedPaths.size() == kMaxFailedPaths) {
+        _failedPaths.pop_front();
+    }
+    _failedPaths.push_back(_path);
+    _reporter(fileErrorText(action, _path, error));
 }
 
 QString safeFileName(QString name) {

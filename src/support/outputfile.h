@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ using t_tailCheck = std::function<std::size_t(std::string_view tail)>;
 
 /// A file that the program writes: the one place that opens, appends or truncates, and reports.
 ///
-/// A failure is reported once for each file name, with the name and the reason. Each write() is
+/// A failure is reported with the name and the reason, and once for each file until that has been
+/// written again: a writer that comes back to a file that still fails stays quiet. Each write() is
 /// one record that reaches the file whole or not at all: while the disk is full the first records
 /// (a header, say) are kept and tried again at each flush, and later ones are dropped.
 class t_outputFile {
@@ -54,7 +56,8 @@ private:
 
     t_reporter _reporter;
     QString _path;
-    QString _reportedPath;
+    /// Files whose failure was reported and that have not been written since, the latest last.
+    std::deque<QString> _failedPaths;
     int _descriptor = -1;
     std::string _buffer;
     bool _resumable = false;

@@ -51,6 +51,17 @@ TEST(SsrStream, EveryMessageOfASetComesOutAndForeignOrDamagedFramesCostOnlyThems
     }
 }
 
+TEST(SsrStream, AFrameOfAnotherMessageIsSkippedWholeWhateverItHolds) {
+    const std::string bytes = ephemerisFrameWithSsrStartInside() + ssrFrame(1060, 345600, true) +
+                              ssrFrame(1066, kGlonassNow);
+    for (const std::size_t blockSize : {1, 4096}) {
+        EXPECT_THAT(linesOf(bytes, kNow, blockSize),
+                    ElementsAre("! Orbits/Clocks: 1 GPS 1 Glonass",
+                                StartsWith("1060 2 2111 345600.0 G05    77"),
+                                StartsWith("1066 2 2111 345600.0 R05    77")));
+    }
+}
+
 TEST(SsrStream, WhatRemainsOfBrokenSetsKeepsItsOwnEpochs) {
     const std::string bytes = ssrFrame(1066, kGlonassNow, true) + ssrFrame(1060, 345605, true) +
                               ssrFrame(1066, kGlonassNow + 5);

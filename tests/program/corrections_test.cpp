@@ -94,6 +94,20 @@ TEST(SsrRecordings, AnIndependentEncodersMessagesGiveTheLinesTheyWereMadeFrom) {
     expectEsbcCorrections(splitLines(dir.read("SSR1770.20C")), 0.001, dir);
 }
 
+TEST(SsrReplay, ASetBehindAFrameOfAnotherMessageIsFiledAlsoFromTheLastBlock) {
+    const t_tempDir dir;
+    const ruxTime time("2024-03-13T16:35:45");
+    const std::string block = ephemerisFrameWithSsrStartInside() +
+                              ssrFrame(1060, ssrEpochTime('G', time), true) +
+                              ssrFrame(1066, ssrEpochTime('R', time));
+    const QString raw =
+        dir.write("raw", std::string(kRawFileStart) + rawBlock(time, "SSR", "RTCM_3", block));
+    EXPECT_EQ(replay(dir, raw, {{"corrPath", dir.path()}}).status, 0);
+    const std::string text = dir.read("SSR*");
+    EXPECT_EQ(countOf(text, "\n1060 2 2305 318945.0 G05 "), 1) << text;
+    EXPECT_EQ(countOf(text, "\n1066 2 2305 318945.0 R05 "), 1) << text;
+}
+
 /// A raw stream file with the blocks of its RTNet station cut to a size.
 std::string withRtnetBlocksOf(std::string_view file, std::size_t size) {
     std::string result(kRawFileStart);

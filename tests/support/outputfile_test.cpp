@@ -1,6 +1,7 @@
 #include "support/outputfile.h"
 #include "tests/support/files.h"
 
+#include <QDir>
 #include <gmock/gmock.h>
 
 #include <csignal>
@@ -57,6 +58,24 @@ TEST_F(OutputFile, ReportsAFileThatCannotBeOpenedOnce) {
         EXPECT_FALSE(file.writeNow("lost"));
     }
     EXPECT_THAT(reports, ElementsAre(HasSubstr("absent/file: No such file or directory")));
+}
+
+TEST_F(OutputFile, ReportsAFileAgainOnlyWhenItHasBeenWrittenSinceItFailed) {
+    const QString a = dir.path("absent/a");
+    EXPECT_FALSE(file.open(a, truncate));
+    EXPECT_FALSE(file.open(dir.path("absent/b"), truncate));
+    EXPECT_FALSE(file.open(a, truncate));
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("absent"));
+    ASSERT_TRUE(file.open(a, truncate));
+    EXPECT_TRUE(file.writeNow("a"));
+    {
+        const t_fileSizeLimit limit(1);
+        EXPECT_FALSE(file.writeNow("lost"));
+    }
+    EXPECT_THAT(reports, ElementsAre(HasSubstr("absent/a: No such file or directory"),
+                                     HasSubstr("absent/b: No such file or directory"),
+                                     HasSubstr("absent/a: File too large")));
 }
 
 TEST_F(OutputFile, HoldsOnlyWholeRecordsOnAFullDiskAndGoesOnAfterwards) {

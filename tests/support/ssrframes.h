@@ -14,6 +14,19 @@ inline std::string ssrFrame(int number, int epochTime, bool moreMessagesFollow =
                            {sat}});
 }
 
+/// A frame of message 1019 whose last bytes read as the start of a 1060 frame of 1023 bytes.
+inline std::string ephemerisFrameWithSsrStartInside() {
+    constexpr int kMessageBits = 488;
+    constexpr int kTailBits = 40;
+    t_bitWriter bits;
+    bits.writeUnsigned(1019, 12);
+    while (bits.position() < kMessageBits - kTailBits) {
+        bits.writeFlag(false);
+    }
+    bits.writeUnsigned(0xD303FF4240, kTailBits);
+    return makeRtcm3Frame(bits.bytes());
+}
+
 /// The SSR messages among the frames of a stream.
 inline std::vector<t_ssrMessage> ssrMessagesOf(std::string_view stream) {
     t_rtcm3Framer framer;
