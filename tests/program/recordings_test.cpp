@@ -1,5 +1,6 @@
 // Real streams, replayed to RINEX and compared with what RTKLIB makes of the same bytes.
 
+#include "decoders/observation.h"
 #include "decoders/rtcm3frame.h"
 #include "output/rnxobsfile.h"
 #include "support/numbertext.h"
@@ -9,8 +10,10 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -51,7 +54,7 @@ const t_recording kRecordings[] = {
     {"msm7_2024.rtcm3", "2024-08-18T21:14:25", 33, 33},
 };
 
-/// By the kind and band of their types, such as "L2".
+/// By their types as the file lists them.
 using t_values = std::multimap<std::string, double>;
 using t_epoch = std::map<t_prn, t_values>;
 using t_epochs = std::map<ruxTime, t_epoch>;
@@ -92,31 +95,86 @@ void readEpochs(const QString& path, t_epochs& epochs) {
         for (const t_rnxSat& satellite : epoch->rnxSat) {
             t_values& values = epochs[epoch->tt][satellite.prn];
             for (int i = 0; i < std::ssize(satellite.obs); ++i) {
-                std::string type = file.header().obsType(satellite.prn.system, i).substr(0, 2);
-                std::ranges::replace(type, 'P', 'C');
                 if (satellite.obs[i].value != 0.0) {
-                    values.emplace(type, satellite.obs[i].value);
+                    values.emplace(file.header().obsType(satellite.prn.system, i),
+                                   satellite.obs[i].value);
                 }
             }
         }
     }
 }
 
-void expectAmong(const t_values& ours, const t_values& reference, const t_recording& recording) {
+/// The RINEX 3 types of convbin whose values one of our types may hold, as the program reads a
+/// type: the type itself where it names one signal; where it stands for a group, every type of the
+/// group, as "C2P" stands for P(Y), W and the semi-codeless L2, "C2C" for the civil L2 signals and
+/// a type without an attribute for all of its band's group. Kept by system, version and our type.
+const std::set<std::string>& heldTypes(char system, const std::string& ours, int version) {
+    static std::map<std::tuple<char, int, std::string>, std::set<std::string>> table;
+    const auto [entry, isNew] = table.try_emplace({system, version, ours});
+    std::set<std::string>& held = entry->second;
+    if (!isNew) {
+        return held;
+    }
+    constexpr std::string_view kKinds = "CLDS";
+    constexpr std::string_view kBands = "125678";
+    constexpr std::string_view kAttributes = "ABCDEILMNPQSWXYZ";
+    const t_obsType type(system, ours, version);
+    for (const char kind : kKinds) {
+        for (const char band : kBands) {
+            for (const char attribute : kAttributes) {
+                const std::string theirs = {kind, band, attribute};
+                if (type.slot() != kNoObsSlot &&
+                    t_obsType(system, theirs, 3).slot() == type.slot() &&
+                    type.accepts(theirs.c_str() + 1)) {
+                    held.insert(theirs);
+                }
+            }
+        }
+    }
+    // Version 2 has one L2: that of the P code, or the civil signal for a stream without it.
+    if (version == 2 && (ours == "L2" || ours == "D2" || ours == "S2")) {
+        const std::set<std::string>& civil = heldTypes(system, ours + 'C', version);
+        held.insert(civil.begin(), civil.end());
+    }
+    return held;
+}
+
+/// How many of our values were compared with a value of their own type, and how many with any of
+/// their group.
+struct t_tally {
+    long exact = 0;
+    long grouped = 0;
+};
+
+void expectAmong(const t_values& ours, const t_values& reference, char system, int version,
+                 const t_recording& recording, t_tally& tally) {
     for (const auto& [type, value] : ours) {
         const double modulus = recording.isRtcm2() && type[0] == 'L' ? 0x1p23 : INFINITY;
+        const std::set<std::string>& held = heldTypes(system, type, version);
         double difference = INFINITY;
-        for (auto [other, end] = reference.equal_range(type); other != end; ++other) {
-            difference =
-                std::min(difference, std::abs(std::remainder(value - other->second, modulus)));
+        for (const std::string& theirs : held) {
+            for (auto [other, end] = reference.equal_range(theirs); other != end; ++other) {
+                difference =
+                    std::min(difference, std::abs(std::remainder(value - other->second, modulus)));
+            }
         }
-        EXPECT_LE(difference, kTolerance) << type;
+        EXPECT_LE(difference, kTolerance) << type << " among " << testing::PrintToString(held);
+        ++(held.size() == 1 ? tally.exact : tally.grouped);
     }
 }
 
+/// The same kind and band, such as "L2".
+std::string bandOf(const std::string& type) {
+    return type.substr(0, 2);
+}
+
 void expectEveryBand(const t_values& ours, const t_values& reference) {
+    std::set<std::string> bands;
+    for (const auto& [type, value] : ours) {
+        bands.insert(bandOf(type));
+    }
     for (const auto& [type, value] : reference) {
-        EXPECT_TRUE(ours.contains(type)) << type << " is missing";
+        EXPECT_TRUE(bands.contains(bandOf(type))) << type << " is missing";
     }
 }
 
@@ -163,6 +221,7 @@ TEST_P(EachRecording, GivesTheValuesOfConvbin) {
     for (const int version : {2, 3}) {
         const t_epochs epochs = replayed(recording, version, t_tempDir());
         EXPECT_EQ(epochs.size(), recording.epochs);
+        t_tally tally;
         std::set<t_prn> glonassSeen;
         for (const auto& [time, epoch] : epochs) {
             // A GLONASS satellite is left out until its channel is known; convbin reads ahead for
@@ -182,13 +241,16 @@ TEST_P(EachRecording, GivesTheValuesOfConvbin) {
             for (const auto& [prn, values] : epoch) {
                 SCOPED_TRACE(formatText("version %d, ", version) + time.timestr() + ' ' +
                              prn.toString());
-                expectAmong(values, reference[time][prn], recording);
+                expectAmong(values, reference[time][prn], prn.system, version, recording, tally);
                 if (version == 3) {
                     expectEveryBand(values, reference[time][prn]);
                 }
                 ASSERT_FALSE(HasFailure());
             }
         }
+        std::cout << recording.file << ", version " << version << ": " << tally.exact
+                  << " values compared with their own type, " << tally.grouped
+                  << " with their group\n";
     }
 }
 
