@@ -5,7 +5,8 @@
 #include "decoders/GPSDecoder.h"
 
 /// The SSR side of one RTCM 3 stream: its messages become correction lines, which go into the
-/// stream's correction file and to the application. Other frames cost next to nothing.
+/// stream's correction file and to the application. Frames of other messages are skipped
+/// whole.
 class RTCM3coDecoder : public GPSDecoder {
 public:
     explicit RTCM3coDecoder(const QString& staID) : _output(staID) {}

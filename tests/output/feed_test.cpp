@@ -13,7 +13,6 @@
 
 #include <thread>
 
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,12 +42,7 @@ public:
     static constexpr auto kPause = std::chrono::milliseconds(4); // about 16 MB/s
 
     explicit t_steadyReader(int port) : _socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address),
-                  0);
+        EXPECT_TRUE(connectToLoopback(_socket, port));
         _thread = std::jthread([this] {
             std::string block(kBlockBytes, '\0');
             while (const ssize_t count = ::recv(_socket, block.data(), block.size(), 0)) {

@@ -67,14 +67,18 @@ bool bindToLoopback(int socket, int port) {
     return ::bind(socket, generic(address), sizeof address) == 0;
 }
 
-t_portClient::t_portClient(int port) {
+bool connectToLoopback(int socket, int port) {
     const sockaddr_in address = loopbackAddress(port);
+    return ::connect(socket, generic(address), sizeof address) == 0;
+}
+
+t_portClient::t_portClient(int port) {
     const bool connected = waitUntil([&] {
         if (_socket >= 0) {
             ::close(_socket);
         }
         _socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        return ::connect(_socket, generic(address), sizeof address) == 0;
+        return connectToLoopback(_socket, port);
     });
     EXPECT_TRUE(connected) << "nothing listens on port " << port;
 }

@@ -7,6 +7,8 @@
 int freePort();
 /// Binds an IPv4 socket to that port of 127.0.0.1.
 bool bindToLoopback(int socket, int port);
+/// Connects an IPv4 socket to that port of 127.0.0.1.
+bool connectToLoopback(int socket, int port);
 
 /// A plain TCP client on loopback that needs no event loop, and reads only when asked.
 class t_portClient {
