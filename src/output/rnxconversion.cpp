@@ -20,6 +20,24 @@ constexpr t_systemTypes kSystems[] = {
     {'S', "C1C C5C L1 L5 D1 D5 S1 S5"},
 };
 
+/// The systems that version 2 does not know, for the note on what is left out.
+constexpr std::pair<char, std::string_view> kOtherSystemNames[] = {
+    {'C', "BeiDou"},
+    {'I', "NavIC"},
+    {'J', "QZSS"},
+};
+
+bool isKnownToVersion2(char system) {
+    return std::ranges::find(kSystems, system, &t_systemTypes::system) != std::end(kSystems);
+}
+
+std::string systemName(char system) {
+    const auto* entry =
+        std::ranges::find(kOtherSystemNames, system, [](const auto& e) { return e.first; });
+    return entry != std::end(kOtherSystemNames) ? std::string(entry->second)
+                                                : std::string(1, system);
+}
+
 } // namespace
 
 std::string type2to3(char system, const std::string& type) {
@@ -108,10 +126,28 @@ const t_rnxEpo& t_rnxConverter::convert(const t_rnxEpo& epoch) {
     for (const t_rnxSat& sat : epoch.rnxSat) {
         if (const auto sources = _sources.find(sat.prn.system); sources != _sources.end()) {
             convertSatellite(sat, sources->second, _epoch.rnxSat[numKept++]);
+        } else if (!isKnownToVersion2(sat.prn.system)) {
+            _leftOut.insert(sat.prn);
         }
     }
     _epoch.rnxSat.resize(numKept);
     return _epoch;
+}
+
+std::string t_rnxConverter::leftOutNote() const {
+    if (_leftOut.empty()) {
+        return {};
+    }
+    std::string names;
+    char listed = 0; // the satellites come by system
+    for (const t_prn& prn : _leftOut) {
+        if (std::exchange(listed, prn.system) != prn.system) {
+            names += (names.empty() ? "" : ", ") + systemName(prn.system);
+        }
+    }
+    const std::size_t count = _leftOut.size();
+    return "RINEX 2 has no types for " + names + ": " + std::to_string(count) +
+           (count == 1 ? " satellite" : " satellites") + " left out";
 }
 
 /// Where several signals share one type of version 2, the first that has a value fills it: older

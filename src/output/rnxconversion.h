@@ -5,6 +5,8 @@
 #include "output/rnxepoch.h"
 #include "output/rnxobsheader.h"
 
+#include <set>
+
 /// Empty when the system has no such type.
 std::string type2to3(char system, const std::string& type);
 std::string type3to2(char system, const std::string& type);
@@ -18,6 +20,10 @@ public:
 
     /// For an epoch of the input that was adopted last. The result is valid until the next call.
     const t_rnxEpo& convert(const t_rnxEpo& epoch);
+
+    /// Names the systems of the epochs converted so far that version 2 has no types for, and how
+    /// many satellites they had: their records are not written. Empty when there were none.
+    std::string leftOutNote() const;
 
 private:
     enum e_trafo { trafoNone, trafo2to3, trafo3to2 };
@@ -40,5 +46,6 @@ private:
     std::map<char, std::vector<t_source>> _sources; ///< by system, in the order of the input
     /// By satellite and band, the signal whose phase was written last.
     std::map<std::pair<t_prn, char>, char> _phaseSignals;
+    std::set<t_prn> _leftOut; ///< of all inputs adopted so far
     t_rnxEpo _epoch;
 };

@@ -19,6 +19,8 @@ public:
     void checkNewHeader(const t_rnxObsHeader& input);
     /// The epoch has the observation types of the header that was adopted last.
     void writeEpoch(const t_rnxEpo& epoch);
+    /// See t_rnxConverter::leftOutNote().
+    std::string leftOutNote() const { return _converter.leftOutNote(); }
 
 private:
     t_outputFile _file;

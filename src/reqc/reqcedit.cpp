@@ -126,6 +126,9 @@ void t_reqcEdit::editObservations(const QString& outputPath) {
         fail(std::string("Exception ") + error.what());
     }
     thinner.release();
+    if (const std::string note = output.leftOutNote(); !note.empty()) {
+        warn(note);
+    }
 }
 
 void t_reqcEdit::editRnxObsHeader(t_rnxObsHeader& header) const {

@@ -9,6 +9,7 @@
 #include "support/samefile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -117,6 +118,13 @@ std::optional<t_reqcWorker::t_ephs> t_reqcWorker::readEphemerides() {
 
 void t_reqcWorker::log(const std::string& line) {
     _log.writeNow(line + '\n');
+}
+
+void t_reqcWorker::warn(const std::string& line) {
+    log(line);
+    if (ruxApp::instance()->mode() == ruxApp::batchMode) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
 }
 
 void t_reqcWorker::logIfCutShort(const t_rnxObsFile& file) {

@@ -53,6 +53,8 @@ protected:
     std::optional<t_ephs> readEphemerides();
 
     void log(const std::string& line);
+    /// To the log, and in a batch run also to standard error. The run does not fail for it.
+    void warn(const std::string& line);
     void logIfCutShort(const t_rnxObsFile& file);
     /// To the log and to standard error.
     void fail(const std::string& reason);

@@ -11,6 +11,7 @@
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -81,6 +82,29 @@ TEST_F(RinexEditing, ConcatenatesByTimeAndAnnouncesOtherTypes) {
     }
     EXPECT_THAT(readFile(output), HasSubstr("\nG    1 C2P "));
     EXPECT_THAT(dir.read("log"), HasSubstr("a.OBS  start: 2024-03-01 00:01:00\n"));
+}
+
+TEST_F(RinexEditing, NamesTheSystemsThatVersion2LeavesOut) {
+    const auto sat = [](char system, int number) {
+        return t_rnxSat{{system, number}, {{2e7}, {1e8}}};
+    };
+    std::string text = rnxHeader(3.04, {"G    2 C1C L1C", "C    2 C2I L2I", "J    2 C1C L1C"});
+    text += rnxEpochText(3.0, 0, {sat('G', 5), sat('C', 7), sat('J', 2), sat('C', 8)});
+    text += rnxEpochText(3.0, 30, {sat('G', 5), sat('C', 9), sat('C', 7)});
+    const QString input = dir.write("in.obs", text);
+    const std::string note = "RINEX 2 has no types for BeiDou, QZSS: 4 satellites left out";
+
+    const t_processResult result = edit({{"reqcObsFile", input}, {"reqcRnxVersion", ""}});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(note));
+    EXPECT_THAT(dir.read("log"), HasSubstr("\n" + note + "\n"));
+    for (const t_rnxEpo& epoch : readRnxEpochs(output)) {
+        EXPECT_THAT(epoch.rnxSat, ElementsAre(testing::Field(&t_rnxSat::prn, t_prn{'G', 5})));
+    }
+
+    const t_processResult kept = edit({{"reqcObsFile", input}});
+    EXPECT_EQ(kept.err, "");
+    EXPECT_THAT(dir.read("log"), Not(HasSubstr("left out")));
 }
 
 TEST_F(RinexEditing, AFailureIsToldAndHarmsNoFile) {
