@@ -20,6 +20,10 @@ void t_reqcAnalyze::run() {
     if (!prepareFiles({}) || !hasInputs()) {
         return;
     }
+    if (_obsFileNames.isEmpty()) {
+        fail("No observation file is given to analyze");
+        return;
+    }
     const std::vector<t_obsInput> inputs = initRnxObsFiles();
     const t_ephs ephs = readEphemerides().value_or(t_ephs());
     for (const t_obsInput& input : inputs) {

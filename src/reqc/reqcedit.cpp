@@ -71,6 +71,10 @@ void t_reqcEdit::run() {
     if (!hasInputs()) {
         return;
     }
+    if (obsOutput.isEmpty() && navOutput.isEmpty()) {
+        fail(noOutputReason());
+        return;
+    }
     if (!obsOutput.isEmpty()) {
         editObservations(obsOutput);
     }
@@ -79,6 +83,15 @@ void t_reqcEdit::run() {
     } else if (!navOutput.isEmpty()) {
         editEphemerides(navOutput);
     }
+}
+
+/// Why the edit would write nothing: none of the inputs that are given has its output.
+std::string t_reqcEdit::noOutputReason() const {
+    if (_outObsFileName.isEmpty() && _outNavFileName.isEmpty()) {
+        return "No output file is given";
+    }
+    return _obsFileNames.isEmpty() ? "No output file is given for the navigation files"
+                                   : "No output file is given for the observation files";
 }
 
 void t_reqcEdit::logOptions() {

@@ -25,6 +25,7 @@ private:
         QString newName;
     };
 
+    std::string noOutputReason() const;
     void logOptions();
     void editObservations(const QString& outputPath);
     void editRnxObsHeader(t_rnxObsHeader& header) const;

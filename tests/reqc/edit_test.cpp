@@ -112,6 +112,9 @@ TEST_F(RinexEditing, AFailureIsToldAndHarmsNoFile) {
     const QString input = dir.write("in.obs", text);
     QFile::link(input, dir.path("link"));
     dir.write("out.obs", "earlier output");
+    const QString navigation = dir.write(
+        "header.nav", rnxLine("     3.04           N: GNSS NAV DATA    M", "RINEX VERSION / TYPE") +
+                          rnxLine("", "END OF HEADER"));
     const std::pair<t_keys, std::string> cases[] = {
         {{{"reqcOutObsFile", dir.path("./in.obs")}}, "is also an input"},
         {{{"reqcOutLogFile", dir.path("link")}}, "is also an input"},
@@ -127,6 +130,13 @@ TEST_F(RinexEditing, AFailureIsToldAndHarmsNoFile) {
         {{{"reqcAction", "Analyze"}, {"reqcObsFile", ""}}, "No input file"},
         {{{"reqcObsFile", ""}, {"reqcNavFile", dir.path("nav")}, {"reqcOutNavFile", output}},
          "No such file"},
+        {{{"reqcOutObsFile", ""}}, "No output file is given\n"},
+        {{{"reqcOutObsFile", ""}, {"reqcOutNavFile", dir.path("nav")}},
+         "No output file is given for the observation files\n"},
+        {{{"reqcObsFile", ""}, {"reqcNavFile", dir.path("nav")}},
+         "No output file is given for the navigation files\n"},
+        {{{"reqcAction", "Analyze"}, {"reqcObsFile", ""}, {"reqcNavFile", navigation}},
+         "No observation file is given to analyze"},
     };
     for (auto [keys, reason] : cases) {
         keys.insert(keys.begin(), {"reqcObsFile", input});
