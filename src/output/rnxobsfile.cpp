@@ -51,6 +51,13 @@ ruxTime parseTime(std::string_view text, bool twoDigitYear) {
                                             : ruxTime();
 }
 
+/// The first line of every version names the type of the file.
+bool isObservationFileStart(std::string_view line) {
+    constexpr std::size_t kFileTypeColumn = 20;
+    const std::string_view type = columns(line, kFileTypeColumn, 1);
+    return rnxLabel(line) == "RINEX VERSION / TYPE" && (type == "O" || type == "o");
+}
+
 } // namespace
 
 t_rnxObsFile::t_rnxObsFile(QString fileName)
@@ -64,6 +71,12 @@ t_rnxObsFile::t_rnxObsFile(QString fileName)
 }
 
 t_rnxObsFile::t_rnxObsFile(const QString& path, t_asItStands) : _lines(path) {
+    // Anything else would be read as a header without an end.
+    const std::optional<std::string_view> first = nextLine();
+    if (!first || !isObservationFileStart(*first)) {
+        fail("not a RINEX observation file");
+    }
+    _lines.putBack();
     _header.read([this] { return nextLine(); });
 }
 

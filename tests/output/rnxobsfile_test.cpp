@@ -116,6 +116,18 @@ TEST_F(RnxObsFile, DerivesTheIntervalAndStillGivesEveryEpoch) {
     EXPECT_EQ(t_rnxObsFile(dir.path("site.obs")).header().interval, 15.0);
 }
 
+TEST_F(RnxObsFile, RefusesWhatIsNoObservationFile) {
+    const std::string texts[] = {
+        "",
+        "2024-03-01 00:00:00 G05 20000000.000\n",
+        rnxLine("     3.04           N: GNSS NAV DATA    M", "RINEX VERSION / TYPE") +
+            rnxLine("", "END OF HEADER"),
+    };
+    for (const std::string& text : texts) {
+        EXPECT_THAT(errorOf(text), HasSubstr("t_rnxObsFile: not a RINEX observation file")) << text;
+    }
+}
+
 TEST_F(RnxObsFile, ErrorsNameTheFileAndTheLine) {
     const std::pair<std::string, std::string> cases[] = {
         {"> 2024 03 01 00 00 30.0000000  6  1\n", "t_rnxObsFile: unhandled flag\n> 2024 03"},

@@ -130,6 +130,7 @@ TEST_F(RinexEditing, AFailureIsToldAndHarmsNoFile) {
         {{{"reqcAction", "Analyze"}, {"reqcObsFile", ""}}, "No input file"},
         {{{"reqcObsFile", ""}, {"reqcNavFile", dir.path("nav")}, {"reqcOutNavFile", output}},
          "No such file"},
+        {{{"reqcObsFile", dir.write("text", "not RINEX\n")}}, "not a RINEX observation file"},
         {{{"reqcOutObsFile", ""}}, "No output file is given\n"},
         {{{"reqcOutObsFile", ""}, {"reqcOutNavFile", dir.path("nav")}},
          "No output file is given for the observation files\n"},
