@@ -44,6 +44,22 @@ double sisaMetres(int index) {
     return index <= 125 ? 2.0 + 0.16 * (index - 100) : -1.0;
 }
 
+/// How far from its reference time a broadcast ephemeris may be used, by system [s]. An epoch at
+/// exactly that distance is still served. GLONASS refers to tb; the others to toe and toc.
+struct t_ephValidity {
+    char system;
+    double maxAgeSec;
+};
+constexpr t_ephValidity kEphValidity[] = {
+    {'G', 2 * 3600.0}, {'J', 2 * 3600.0}, {'E', 4 * 3600.0}, {'C', 6 * 3600.0}, {'R', 30 * 60.0},
+};
+
+/// No system without an entry is used.
+bool isNear(t_prn prn, const ruxTime& reference, const ruxTime& time) {
+    const auto entry = std::ranges::find(kEphValidity, prn.system, &t_ephValidity::system);
+    return entry != std::end(kEphValidity) && std::abs(time - reference) <= entry->maxAgeSec;
+}
+
 /// The RINEX "data sources": F/NAV on E5a, with a clock for E5a and E1.
 constexpr double kGalileoFnavSource = 258.0;
 /// Where the RINEX health word has the E5a bits.
@@ -58,6 +74,10 @@ void t_eph::validate(std::span<const double* const> fields) {
                               [](const double* field) { return !field || fitsNavField(*field); });
 }
 
+bool t_eph::isValidAt(const ruxTime& time) const {
+    return isNear(_prn, _toc, time);
+}
+
 void t_ephKepler::setOrbit(const t_keplerElements& kepler, int week, int toe, int toc) {
     _kepler = kepler;
     _toe = toe;
@@ -66,8 +86,16 @@ void t_ephKepler::setOrbit(const t_keplerElements& kepler, int week, int toe, in
     _toc = ruxTime(week, _toe + std::remainder(toc - _toe, kSecondsPerWeek));
 }
 
+ruxTime t_ephKepler::toeTime() const {
+    return {navInteger(_toeWeek), _toe};
+}
+
+bool t_ephKepler::isValidAt(const ruxTime& time) const {
+    return t_eph::isValidAt(time) && isNear(_prn, toeTime(), time);
+}
+
 std::optional<t_satState> t_ephKepler::position(const ruxTime& time) const {
-    const double sinceToe = time - ruxTime(navInteger(_toeWeek), _toe);
+    const double sinceToe = time - toeTime();
     return keplerState(_kepler, type() == Galileo ? kGmGalileo : kGmGps, _toe, sinceToe,
                        time - _toc);
 }

@@ -36,6 +36,10 @@ public:
     /// One whole RTCM 3 frame.
     virtual std::string RTCM3() const = 0;
 
+    /// Whether the record may be used at `time`: not when that is further from its reference time
+    /// than its system allows, as an orbit and a clock so far from it mean little.
+    virtual bool isValidAt(const ruxTime& time) const;
+
     t_prn prn() const { return _prn; }
     /// The time of clock, in GPS time for every system.
     const ruxTime& TOC() const { return _toc; }
@@ -69,6 +73,8 @@ using t_ephPtr = std::shared_ptr<const t_eph>;
 class t_ephKepler : public t_eph {
 public:
     std::optional<t_satState> position(const ruxTime& time) const override;
+    /// Near both the time of clock and the time of ephemeris.
+    bool isValidAt(const ruxTime& time) const override;
     const t_keplerElements& elements() const { return _kepler; }
 
 protected:
@@ -76,6 +82,8 @@ protected:
     /// The fields of the RINEX record, given those in which the systems differ.
     template <typename Self, typename Field>
     static auto keplerFields(Self& self, Field* iod, const std::array<Field*, 7>& systemFields);
+
+    ruxTime toeTime() const;
 
     t_keplerElements _kepler;
     double _toe = 0.0; ///< [s of week]

@@ -34,6 +34,13 @@ t_ephPtr t_ephPair::withIOD(int iod) const {
     return prev && prev->IOD() == iod ? prev : nullptr;
 }
 
+t_ephPtr t_ephPair::validAt(const ruxTime& time) const {
+    if (last && last->isValidAt(time)) {
+        return last;
+    }
+    return prev && prev->isValidAt(time) ? prev : nullptr;
+}
+
 bool t_ephStore::put(t_ephPtr eph) {
     if (!eph || !eph->ok()) {
         return false;

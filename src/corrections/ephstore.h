@@ -14,6 +14,8 @@ struct t_ephPair {
     bool put(t_ephPtr eph);
     /// The one with this issue of data, `last` before `prev`; else null.
     t_ephPtr withIOD(int iod) const;
+    /// The one that is valid at `time`, `last` before `prev`; else null.
+    t_ephPtr validAt(const ruxTime& time) const;
 };
 
 /// The two latest ephemerides of every satellite. It has no lock of its own.

@@ -8,9 +8,8 @@
 
 namespace {
 
-/// How long before its time of clock a record is due: when it is first broadcast, or earlier still
-/// if the corrections ask for it.
-constexpr double kDueSec = 2 * 3600.0;
+/// How long before its time of clock a record is due if the corrections ask for it. Else it is due
+/// once the epoch is within its validity, which is about when it is first broadcast.
 constexpr double kDueByIodSec = 8 * 3600.0;
 
 /// Whether a line of version 4 announces a record that is laid out as in version 3.
@@ -112,8 +111,8 @@ t_ephPtr t_rnxNavFile::getNextEph(const ruxTime& tt, const std::map<t_prn, int>*
             }
         }
     } else {
-        next = std::ranges::find_if(_ephs,
-                                    [&](const t_ephPtr& eph) { return eph->TOC() - tt < kDueSec; });
+        next = std::ranges::find_if(
+            _ephs, [&](const t_ephPtr& eph) { return eph->TOC() <= tt || eph->isValidAt(tt); });
     }
     if (next == _ephs.end()) {
         return nullptr;

@@ -75,7 +75,7 @@ std::optional<t_satState> t_pppCorrections::getSatPos(const t_ephPair& ephemerid
     }
     const t_corr& corr = found->second;
     const t_ephPtr eph = ephemerides.withIOD(corr.iod);
-    if (!eph || !corr.ready() || tt - corr.tClk >= kMaxCorrectionAgeSec) {
+    if (!eph || !eph->isValidAt(tt) || !corr.ready() || tt - corr.tClk >= kMaxCorrectionAgeSec) {
         return std::nullopt;
     }
     const std::optional<t_satState> broadcast = eph->position(tt);

@@ -24,7 +24,7 @@ public:
     const ruxTime& lastCorrTime() const { return _lastCorrTime; }
 
     /// The corrected state of a satellite. Nothing without a recent correction that refers to one
-    /// of its two ephemerides.
+    /// of its two ephemerides, or when that one is not valid at `tt`.
     std::optional<t_satState> getSatPos(const t_ephPair& ephemerides, const ruxTime& tt) const;
 
 private:

@@ -11,6 +11,8 @@
 #include "support/qtbytes.h"
 #include "support/samefile.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kEpochsPerProgress = 10;
@@ -47,6 +49,8 @@ public:
         if (epo == nullptr) {
             return false;
         }
+        _earliest = _epochs++ == 0 ? epo->tt : std::min(_earliest, epo->tt);
+        _latest = std::max(_latest, epo->tt);
         if (_corrFile) {
             _corrFile->syncRead(epo->tt);
             dropCorrFileIfFailed();
@@ -62,6 +66,26 @@ public:
         }
         client.processHeldEpochs();
         return true;
+    }
+
+    /// Why a run that has read all its epochs gave no position.
+    std::string whyNoPosition() const {
+        const std::string failure = "Post-processing gave no position";
+        if (_epochs == 0) {
+            return failure + ": " + _opt.obsFileName.toStdString() + " holds no observation epoch";
+        }
+        const auto isNear = [this](const t_ephPtr& eph) {
+            return eph->isValidAt(std::clamp(eph->TOC(), _earliest, _latest));
+        };
+        if (std::ranges::none_of(_navRecords, isNear)) {
+            const auto text = [](const ruxTime& time) {
+                return time.datestr() + ' ' + time.timestr(0);
+            };
+            return failure + ": no record of " + _opt.navFileName.toStdString() +
+                   " is valid at the time of the observations, " + text(_earliest) + " to " +
+                   text(_latest);
+        }
+        return failure + " in any of its " + std::to_string(_epochs) + " epochs";
     }
 
 private:
@@ -91,6 +115,11 @@ private:
     t_rnxObsFile _rnxObsFile;
     t_rnxNavFile _rnxNavFile;
     std::optional<t_corrFile> _corrFile;
+    /// All that the navigation file holds, also after it has handed them out.
+    const std::vector<t_ephPtr> _navRecords = _rnxNavFile.ephs();
+    int _epochs = 0;
+    ruxTime _earliest;
+    ruxTime _latest;
 };
 
 } // namespace
@@ -146,11 +175,17 @@ void t_postProcessing::processFiles(t_outputFile& output) {
     t_inputFiles input(*_opt, reporter());
     ruxPPPclient client("POST", *_opt, writeMessage, reporter());
     input.connectTo(client);
+    bool positioned = false;
+    connect(&client, &ruxPPPclient::newPosition, [&positioned] { positioned = true; });
 
     for (int nEpo = 1; !isInterruptionRequested() && input.feedNextEpoch(client); ++nEpo) {
         if (nEpo % kEpochsPerProgress == 0) {
             emit progress(nEpo);
         }
+    }
+    // A run that failed on its files has said why already.
+    if (!positioned && !_failed && !isInterruptionRequested()) {
+        fail(input.whyNoPosition());
     }
 }
 

@@ -23,7 +23,8 @@ public:
     explicit t_postProcessing(QObject* parent = nullptr);
     ~t_postProcessing() override;
 
-    /// Whether a file could not be read or written. The reason has been reported.
+    /// Whether a file could not be read or written, or no epoch gave a position. The reason has
+    /// been reported.
     bool failed() const { return _failed; }
 
 signals:

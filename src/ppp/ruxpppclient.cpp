@@ -12,6 +12,12 @@ constexpr std::size_t kMaxWaitingEpochs = 120;
 constexpr int kMaxClockIterations = 10;
 constexpr double kClockConvergence = 1e-4; ///< [m]
 
+/// Nothing when neither ephemeris is valid at `time`.
+std::optional<t_satState> broadcastState(const t_ephPair& ephemerides, const ruxTime& time) {
+    const t_ephPtr eph = ephemerides.validAt(time);
+    return eph ? eph->position(time) : std::nullopt;
+}
+
 } // namespace
 
 ruxPPPclient::ruxPPPclient(const QByteArray& staID)
@@ -120,7 +126,7 @@ bool ruxPPPclient::cmpToT(const ruxTime& reception, t_satData& satData) const {
         }
         const std::optional<t_satState> state =
             _opt.pppMode ? _corrections.getSatPos(*ephemerides, transmission)
-                         : ephemerides->last->position(transmission);
+                         : broadcastState(*ephemerides, transmission);
         if (!state) {
             return false;
         }

@@ -124,6 +124,36 @@ TEST(Ephemeris, NonsenseGivesNoPositionAndNoHang) {
     EXPECT_FALSE(t_ephGlo(sampleGlonass(3, kNoon), kNoon).position(kNoon + 1e9));
 }
 
+TEST(Ephemeris, ServesOnlyAsFarFromItsTimeAsItsSystemAllows) {
+    constexpr double kStepSec = 0.5;
+    const t_ephGPS gps(sampleGps(5, kNoon), kNoon);
+    const t_ephGal galileo(sampleGalileo(11, kNoon), kNoon);
+    const t_ephGlo glonass(sampleGlonass(3, kNoon), kNoon);
+    const struct {
+        const t_eph& eph;
+        double limitSec;
+    } cases[] = {{gps, 2 * 3600.0}, {galileo, 4 * 3600.0}, {glonass, 30 * 60.0}};
+    for (const auto& [eph, limitSec] : cases) {
+        for (const double direction : {-1.0, 1.0}) {
+            SCOPED_TRACE(eph.prn().toString() + (direction > 0 ? " after" : " before"));
+            EXPECT_TRUE(eph.isValidAt(eph.TOC() + direction * (limitSec - kStepSec)));
+            EXPECT_TRUE(eph.isValidAt(eph.TOC() + direction * limitSec));
+            EXPECT_FALSE(eph.isValidAt(eph.TOC() + direction * (limitSec + kStepSec)));
+        }
+    }
+    // The clock's time counts as much as the orbit's.
+    gpsephemeris clockLater = sampleGps(5, kNoon);
+    clockLater.TOC += 3 * 3600;
+    EXPECT_FALSE(t_ephGPS(clockLater, kNoon).isValidAt(kNoon));
+
+    t_ephPair pair;
+    pair.put(gpsEph(kNoon, 1));
+    pair.put(gpsEph(kNoon + 4 * 3600.0, 2));
+    EXPECT_EQ(pair.validAt(kNoon + 7199.0), pair.prev);
+    EXPECT_EQ(pair.validAt(kNoon + 7200.0), pair.last); // when both are, the newer
+    EXPECT_EQ(pair.validAt(kNoon - 7201.0), nullptr);
+}
+
 TEST(NavRecord, HasTheColumnsOfBothVersionsAndReadsBack) {
     const t_ephGPS gps(sampleGps(5, ruxTime("2012-09-05T14:30:00")), kNoon);
     EXPECT_THAT(

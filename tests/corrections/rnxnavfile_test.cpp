@@ -52,9 +52,13 @@ TEST(RnxNavFile, ADamagedOrForeignRecordCostsOnlyItself) {
 
 TEST(RnxNavFile, HandsRecordsOutWhenTheyAreDue) {
     const t_tempDir dir;
+    // Without a wish of the corrections, GPS is due two hours ahead, GLONASS half an hour.
+    const std::string glonass =
+        t_ephGlo(sampleGlonass(4, kTen + 1800.0), kTen + 1800.0).toString(3.01) +
+        t_ephGlo(sampleGlonass(5, kTen + 2700.0), kTen + 2700.0).toString(3.01);
     const QString path =
-        dir.write("a.rnx", header(3.04) + gpsText(9, 7200, 1) + gpsText(8, 7199, 2) +
-                               gpsText(7, 28799, 3) + gpsText(6, 28800, 4));
+        dir.write("a.rnx", header(3.04) + gpsText(9, 7201, 1) + gpsText(8, 7200, 2) +
+                               gpsText(7, 28799, 3) + gpsText(6, 28800, 4) + glonass);
     const auto dueOf = [&](const std::map<t_prn, int>* iods) {
         t_rnxNavFile file(path, t_rnxNavFile::inputFile);
         std::vector<int> numbers;
@@ -63,7 +67,7 @@ TEST(RnxNavFile, HandsRecordsOutWhenTheyAreDue) {
         }
         return numbers;
     };
-    EXPECT_THAT(dueOf(nullptr), ElementsAre(8));
+    EXPECT_THAT(dueOf(nullptr), ElementsAre(8, 4));
     const std::map<t_prn, int> iods = {{{'G', 9}, 1}, {{'G', 8}, 77}, {{'G', 7}, 3}, {{'G', 6}, 4}};
     EXPECT_THAT(dueOf(&iods), ElementsAre(7, 9));
 }

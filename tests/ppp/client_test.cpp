@@ -230,6 +230,18 @@ TEST_F(PppClientTest, OldCorrectionsAreNotUsed) {
     EXPECT_THAT(run.errors, ElementsAre(testing::Key(120.0)));
 }
 
+TEST_F(PppClientTest, OldEphemeridesAreNotUsed) {
+    constexpr int kGpsLimitSec = 7200;
+    for (const t_pppOpt& opt : {preciseOptions(), t_pppOpt{}}) {
+        SCOPED_TRACE(opt.pppMode ? "precise" : "single point");
+        t_run run(opt, "G");
+        run.feed(kGpsLimitSec - 10, kGpsLimitSec);
+        run.feed(kGpsLimitSec + 10, kGpsLimitSec + 20);
+        EXPECT_THAT(run.errors, ElementsAre(testing::Key(kGpsLimitSec - 10.0)));
+        EXPECT_THAT(run.log, HasSubstr("not enough data"));
+    }
+}
+
 TEST_F(PppClientTest, ReportsWhatIsWrongWithTheAntennaFile) {
     const t_run missing({.antexFile = dir.path("none.atx")});
     EXPECT_THAT(missing.log, ContainsRegex("none.atx: No such file.*\nwrong ANTEX file\n"));

@@ -3,6 +3,7 @@
 #include "app/geodesy.h"
 #include "app/ruxconst.h"
 #include "app/ruxutils.h"
+#include "output/rnxnavfile.h"
 #include "support/numbertext.h"
 #include "tests/support/apptest.h"
 #include "tests/support/madeupstation.h"
@@ -17,6 +18,7 @@
 #include <map>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -140,6 +142,36 @@ TEST_F(PppProgramTest, PostProcessingSaysWhyItFailed) {
     EXPECT_EQ(countOf(postProcess(exampleFiles() + twoFaults).err, missing.toStdString()), 2);
     EXPECT_EQ(postProcessed(exampleFiles() + t_keys{{"pppAntex", missing}}).size(), 120U);
     EXPECT_THAT(dir.read("out"), HasSubstr("wrong ANTEX file"));
+}
+
+TEST_F(PppProgramTest, PostProcessingWithoutAPositionSaysWhy) {
+    ASSERT_EQ(replayExample().status, 0);
+    // The example's sky, 208 weeks earlier.
+    constexpr double kYearsSec = 208.0 * kSecondsPerWeek;
+    const t_madeUpStation earlier("GR", t_madeUpStation::defaultStart() - kYearsSec);
+    const QString oldNavigation = dir.path("BRDC1400.20P");
+    t_rnxNavFile navFile(oldNavigation, t_rnxNavFile::outputFile);
+    navFile.setVersion(3.04);
+    navFile.writeHeader({"TEST", "", ""});
+    for (const t_ephPtr& eph : earlier.ephemerides()) {
+        navFile.writeEph(*eph);
+    }
+    ASSERT_TRUE(navFile.close());
+
+    const std::pair<t_keys, std::string> failures[] = {
+        {{{"postNavFile", oldNavigation}},
+         "Post-processing gave no position: no record of " + oldNavigation.toStdString() +
+             " is valid at the time of the observations, 2024-05-15 10:00:00 to 2024-05-15 "
+             "10:09:55\n"},
+        {{{"postCorrFile", dir.write("empty.corr", "")}},
+         "Post-processing gave no position in any of its 120 epochs\n"},
+    };
+    for (const auto& [keys, reason] : failures) {
+        const t_processResult result = postProcess(exampleFiles() + kPhaseModel + keys);
+        EXPECT_EQ(result.status, 1) << reason;
+        EXPECT_EQ(result.err, reason);
+        EXPECT_THAT(dir.read("out"), Not(HasSubstr("  PPP ")));
+    }
 }
 
 TEST_F(PppProgramTest, ALiveStreamServesItsPositionOnTheNmeaPort) {
