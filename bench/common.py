@@ -27,6 +27,15 @@ class Usage:
         return f"{self.wall:6.2f} s wall {self.cpu:6.2f} s CPU {self.memory:6.1f} MB"
 
 
+def recordings(station):
+    """The folder of a station's recordings. Without it nothing can be measured: the benchmark says
+    so and exits 1."""
+    folder = DATA.resolve() / station
+    if not folder.is_dir():
+        sys.exit(f"skipped: there is no {folder}: set RUX_TEST_DATA")
+    return folder
+
+
 def work_folder():
     """A temporary folder for a `with` statement."""
     return tempfile.TemporaryDirectory(prefix="rux-bench-")

@@ -68,10 +68,16 @@ bool t_skeleton::readSkeleton(const QString& localFile, t_rnxObsHeader& header) 
         }
     }
     const QDate today = currentDateAndTimeGPS().date();
-    if (!isNtripToken(_ntripVersion) || std::exchange(_skeletonDate, today) == today) {
+    if (!isNtripToken(_ntripVersion) || _skeletonDate == today) {
         return false;
     }
-    const std::optional<QByteArray> text = downloadSkeleton();
+    const std::optional<QStringList> table =
+        getRecentTable(_ntripVersion, _mountPoint.host(), _mountPoint.port(), _stop);
+    if (!table) {
+        return false; // nothing is known of the station yet, so the next file asks again
+    }
+    _skeletonDate = today;
+    const std::optional<QByteArray> text = downloadSkeleton(*table);
     // Web servers also answer with status 200 and an error page.
     if (!text || !t_rnxObsHeader().read(asText(*text))) {
         return false;
@@ -80,10 +86,7 @@ bool t_skeleton::readSkeleton(const QString& localFile, t_rnxObsHeader& header) 
     return true;
 }
 
-std::optional<QByteArray> t_skeleton::downloadSkeleton() const {
-    const std::optional<QStringList> table =
-        getRecentTable(_ntripVersion, _mountPoint.host(), _mountPoint.port(), _stop);
-    const std::optional<QUrl> url =
-        table ? skeletonUrl(*table, _mountPoint.path().mid(1)) : std::nullopt;
+std::optional<QByteArray> t_skeleton::downloadSkeleton(const QStringList& table) const {
+    const std::optional<QUrl> url = skeletonUrl(table, _mountPoint.path().mid(1));
     return url ? download(_ntripVersion, *url, _stop) : std::nullopt;
 }

@@ -14,7 +14,8 @@ struct t_rnxObsHeader;
 std::optional<QUrl> skeletonUrl(const QStringList& sourceTable, const QString& mountpoint);
 
 /// Finds a stream's skeleton, the RINEX header that was prepared for its station: in a local file,
-/// or else by a download that is tried once each GPS day.
+/// or else by a download that is tried once each GPS day, from the first file for which the
+/// broadcaster's whole source table came.
 class t_skeleton {
 public:
     /// `stop` ends a download. It may be null, and must otherwise outlive this object.
@@ -25,10 +26,10 @@ public:
     bool readSkeleton(const QString& localFile, t_rnxObsHeader& header);
 
 private:
-    std::optional<QByteArray> downloadSkeleton() const;
+    std::optional<QByteArray> downloadSkeleton(const QStringList& table) const;
 
     const QUrl _mountPoint;
     const QByteArray _ntripVersion;
     const t_stopSignal& _stop;
-    QDate _skeletonDate; ///< of the last attempt to download
+    QDate _skeletonDate; ///< of the last source table that was read
 };

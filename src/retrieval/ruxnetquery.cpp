@@ -55,3 +55,19 @@ void ruxNetQuery::fail(const QByteArray& message) {
 QByteArray ruxNetQuery::aboutStream(const QByteArray& text) const {
     return _requestUrl.path().mid(1).toUtf8() + ": " + text;
 }
+
+QByteArray ruxNetQuery::aboutDownload(const QByteArray& text) const {
+    QString place = _requestUrl.host();
+    if (_requestUrl.port() > 0) {
+        place += ':' + QString::number(_requestUrl.port());
+    }
+    if (_requestUrl.path() != "/") {
+        place += _requestUrl.path();
+    }
+    return place.toUtf8() + ": " + text;
+}
+
+QByteArray ruxNetQuery::tooSlow(int bytes) {
+    return "Reply too slow, " + QByteArray::number(bytes) + " bytes in " +
+           QByteArray::number(static_cast<int>(kDownloadTime.count())) + " s";
+}

@@ -46,6 +46,8 @@ signals:
 protected:
     /// How long plain TCP, UDP and serial input may be silent before a read gives up.
     static constexpr std::chrono::seconds kPlainPortTimeout{120};
+    /// However steadily its reply comes, a one-shot request ends after this.
+    static constexpr std::chrono::seconds kDownloadTime{120};
 
     explicit ruxNetQuery(const t_stopSignal& stop);
 
@@ -55,6 +57,10 @@ protected:
     void fail(const QByteArray& message = {});
     /// The mountpoint, ": " and the text.
     QByteArray aboutStream(const QByteArray& text) const;
+    /// For a one-shot request: where it went, as host, port and path, ": " and the text.
+    QByteArray aboutDownload(const QByteArray& text) const;
+    /// Why a one-shot request that still brings bytes ends at kDownloadTime.
+    static QByteArray tooSlow(int bytes);
 
     /// Its path begins with "/".
     const QUrl& requestUrl() const { return _requestUrl; }

@@ -6,7 +6,8 @@
 namespace {
 
 constexpr std::chrono::seconds kTimeout(20);
-constexpr std::chrono::seconds kDownloadTime(10);
+/// A one-shot reply ends when the broadcaster closes, or is silent this long.
+constexpr std::chrono::seconds kDownloadSilence(10);
 
 } // namespace
 
@@ -15,14 +16,18 @@ QByteArray ruxNetQueryV1::waitForRequestResult(const QUrl& url) {
     if (!sendRequest({})) {
         return {};
     }
-    const t_deadline deadline(kDownloadTime);
+    const t_deadline end(kDownloadTime);
     QByteArray reply;
     QByteArray block;
     do {
-        block = _connection.read(deadline);
+        block = _connection.read(t_deadline(kDownloadSilence));
         reply += block;
         if (reply.size() > kMaxDownloadBytes) {
-            fail(aboutStream("Reply too long"));
+            fail(aboutDownload("Reply too long"));
+            return {};
+        }
+        if (!block.isEmpty() && end.expired()) {
+            fail(aboutDownload(tooSlow(reply.size())));
             return {};
         }
     } while (!block.isEmpty());

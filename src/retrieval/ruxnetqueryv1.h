@@ -9,7 +9,8 @@ class ruxNetQueryV1 : public ruxNetQuery {
 public:
     explicit ruxNetQueryV1(const t_stopSignal& stop) : ruxNetQuery(stop) {}
 
-    /// The whole reply as it was sent, status line and header included, or what came within 10 s.
+    /// The whole reply as it was sent, status line and header included, or what came before a
+    /// silence of 10 s.
     QByteArray waitForRequestResult(const QUrl& url) override;
 
 private:

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::chrono::seconds kTimeout(20);
-constexpr std::chrono::seconds kDownloadTime(60);
 constexpr int kProxyAuthenticationRequired = 407;
 constexpr char kProxyWantsLogin[] = "slotProxyAuthenticationRequired";
 
@@ -43,12 +42,14 @@ QByteArray ruxNetQueryV2::waitForRequestResult(const QUrl& url) {
     if (!request({})) {
         return {};
     }
-    const t_deadline deadline(kDownloadTime);
+    const t_deadline end(kDownloadTime);
     QByteArray body;
     while (status() == running) {
-        body += readBody(deadline);
+        body += readBody(t_deadline(kTimeout));
         if (body.size() > kMaxDownloadBytes) {
-            fail(aboutStream("Reply too long"));
+            fail(aboutDownload("Reply too long"));
+        } else if (status() == running && end.expired()) {
+            fail(aboutDownload(tooSlow(body.size())));
         }
     }
     return status() == finished ? body : QByteArray();

@@ -1,10 +1,12 @@
 #include "retrieval/sourcetable.h"
 
+#include "app/ruxapp.h"
 #include "retrieval/casterreply.h"
 #include "retrieval/casterrequest.h"
 #include "retrieval/ruxnetquery.h"
 #include "support/qtbytes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -62,6 +64,13 @@ QStringList linesOf(std::string_view text) {
     return lines;
 }
 
+/// A broadcaster ends its table with this line, so a table without it was cut short.
+bool endsTheTable(const QStringList& lines) {
+    const auto last = std::find_if(lines.crbegin(), lines.crend(),
+                                   [](const QString& line) { return !line.trimmed().isEmpty(); });
+    return last != lines.crend() && last->trimmed() == "ENDSOURCETABLE";
+}
+
 } // namespace
 
 std::optional<QByteArray> download(const QString& ntripVersion, const QUrl& url,
@@ -80,16 +89,41 @@ std::optional<QByteArray> download(const QString& ntripVersion, const QUrl& url,
     return reply;
 }
 
-std::optional<QStringList> downloadSourceTable(const QString& ntripVersion,
-                                               const QString& casterHost, int casterPort,
-                                               const t_stopSignal& stop) {
+namespace {
+
+struct t_tableDownload {
+    std::optional<QStringList> lines;
+    bool cutShort = false; ///< a table came, but without its end
+};
+
+t_tableDownload fetchTable(const QString& ntripVersion, const QString& casterHost, int casterPort,
+                           const t_stopSignal& stop) {
     QUrl url;
     url.setScheme(ntripVersion == "2s" ? "https" : "http");
     url.setHost(casterHost);
     url.setPort(casterPort);
     url.setPath("/");
     const std::optional<QByteArray> reply = download(ntripVersion, url, stop);
-    return reply ? std::optional(linesOf(asText(*reply))) : std::nullopt;
+    if (!reply) {
+        return {};
+    }
+    QStringList lines = linesOf(asText(*reply));
+    if (!endsTheTable(lines)) {
+        ruxApp::instance()->slotMessage(
+            broadcasterOf(casterHost, casterPort).toUtf8() + ": Incomplete source table, " +
+                QByteArray::number(reply->size()) + " bytes arrived without ENDSOURCETABLE",
+            true);
+        return {.lines = std::nullopt, .cutShort = true};
+    }
+    return {.lines = std::move(lines)};
+}
+
+} // namespace
+
+std::optional<QStringList> downloadSourceTable(const QString& ntripVersion,
+                                               const QString& casterHost, int casterPort,
+                                               const t_stopSignal& stop) {
+    return fetchTable(ntripVersion, casterHost, casterPort, stop).lines;
 }
 
 std::optional<QStringList> getFullTable(const QString& ntripVersion, const QString& casterHost,
@@ -101,7 +135,7 @@ std::optional<QStringList> getFullTable(const QString& ntripVersion, const QStri
         }
     }
     const auto lines = downloadSourceTable(ntripVersion, casterHost, casterPort, stop);
-    if (lines && !lines->filter("ENDSOURCETABLE").isEmpty()) {
+    if (lines) {
         auto table = std::make_shared<t_sharedTable>();
         table->lines = lines;
         table->expiry.emplace(kSharedTableLife);
@@ -116,9 +150,12 @@ std::optional<QStringList> getRecentTable(const QString& ntripVersion, const QSt
                                           int casterPort, const t_stopSignal& stop) {
     const auto [table, isMine] = joinDownload(broadcasterOf(casterHost, casterPort));
     if (isMine) {
-        table->lines = downloadSourceTable(ntripVersion, casterHost, casterPort, stop);
-        // A download that was stopped says nothing about the broadcaster.
-        table->expiry.emplace(stop.requested() ? std::chrono::seconds(0) : kSharedTableLife);
+        t_tableDownload result = fetchTable(ntripVersion, casterHost, casterPort, stop);
+        table->lines = std::move(result.lines);
+        // A download that was stopped says nothing about the broadcaster, and one that was cut
+        // short may be whole when it is tried again.
+        const bool isKept = !stop.requested() && !result.cutShort;
+        table->expiry.emplace(isKept ? kSharedTableLife : std::chrono::seconds(0));
         table->done = true;
     }
     while (!table->done) {

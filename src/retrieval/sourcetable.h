@@ -16,18 +16,19 @@
 std::optional<QByteArray> download(const QString& ntripVersion, const QUrl& url,
                                    const t_stopSignal& stop);
 
-/// The lines of the reply to an anonymous request for a broadcaster's source table.
+/// The lines of the reply to an anonymous request for a broadcaster's source table. A table that
+/// does not end with "ENDSOURCETABLE" was cut short: it is reported, and gives nothing.
 std::optional<QStringList> downloadSourceTable(const QString& ntripVersion,
                                                const QString& casterHost, int casterPort,
                                                const t_stopSignal& stop);
 
-/// The same, but a complete table is kept for each broadcaster, host and port, in place of the one
+/// The same, but the table is kept for each broadcaster, host and port, in place of the one
 /// before. Unless `alwaysRead` is set, the last kept is given without asking the broadcaster.
 std::optional<QStringList> getFullTable(const QString& ntripVersion, const QString& casterHost,
                                         int casterPort, bool alwaysRead, const t_stopSignal& stop);
 
 /// The same, but all callers within a minute share one table: the download of the first, or the
 /// table that getFullTable() kept. Hundreds of streams look for their skeletons at the same moment,
-/// and their data wait meanwhile.
+/// and their data wait meanwhile. A table cut short goes only to those that waited for it.
 std::optional<QStringList> getRecentTable(const QString& ntripVersion, const QString& casterHost,
                                           int casterPort, const t_stopSignal& stop);

@@ -90,8 +90,8 @@ void t_station::dropRejectedObservations() {
         case t_epochCheck::e_verdict::accepted:
             return false;
         case t_epochCheck::e_verdict::wrongEpoch:
-            complaint = ": Wrong observation epoch(s)";
-            break;
+            reportWrongEpoch(); // it comes for every record, and may for days
+            return true;
         case t_epochCheck::e_verdict::old:
             complaint = ": old observation " + obs.prn().toString();
             break;
@@ -102,4 +102,16 @@ void t_station::dropRejectedObservations() {
         emit _thread.newMessage(_staID + toByteArray(complaint), false);
         return true;
     });
+}
+
+void t_station::reportWrongEpoch() {
+    const std::optional<int> records = _wrongEpochs.count();
+    if (!records) {
+        return;
+    }
+    QByteArray text = _staID + ": Wrong observation epoch(s)";
+    if (*records > 1) {
+        text += ", " + QByteArray::number(*records) + " records skipped since the last report";
+    }
+    emit _thread.newMessage(text, false);
 }

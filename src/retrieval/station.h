@@ -4,6 +4,7 @@
 #include "retrieval/latencychecker.h"
 #include "retrieval/mountpoint.h"
 #include "retrieval/rtcmscan.h"
+#include "support/reportpace.h"
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@ private:
     void startPositioning();
     void monitorBlock(bool decoded);
     void dropRejectedObservations();
+    void reportWrongEpoch();
 
     ruxGetThread& _thread;
     const QByteArray _staID;
@@ -42,5 +44,6 @@ private:
     std::optional<t_epochCheck> _epochCheck; ///< a replay takes every epoch
     std::optional<latencyChecker> _monitor;  ///< none in a replay
     t_rtcmScan _scan{_staID};
+    t_reportPace _wrongEpochs{std::chrono::minutes(1)};
     std::unique_ptr<ruxPPPclient> _pppClient; ///< only for the station of "pppMount"
 };

@@ -85,7 +85,7 @@ TEST_F(StreamManager, RefusesStaleRepeatedAndLateEpochs) {
     for (const int offset : {-601, -600, 10, 10, 9, 601}) {
         caster.send(station.epoch(now + offset));
     }
-    ASSERT_TRUE(waitForMessage("SIMU0: Wrong observation epoch(s)", 20));
+    ASSERT_TRUE(waitForMessage("SIMU0: Wrong observation epoch(s)"));
     ASSERT_TRUE(waitUntil([&] { return !dir.read("feed").empty(); }));
     laggard.send(station.epoch(now + 5));
     ASSERT_TRUE(waitForMessage("LATE0: Old epoch 36005 (10:00:05) thrown away"));
@@ -97,6 +97,34 @@ TEST_F(StreamManager, RefusesStaleRepeatedAndLateEpochs) {
     EXPECT_EQ(countOf(feed, " 35400.0"), 10);
     EXPECT_EQ(countOf(feed, " 36010.0"), 10);
     EXPECT_EQ(countOf(feed, " 2328 "), 20);
+}
+
+TEST_F(StreamManager, WrongEpochsAreReportedWhenTheyBeginAndThenOnceAMinute) {
+    const t_simulator station({.systems = "G"});
+    const int satellites = std::ssize(station.observations(now));
+    start({entryFor(caster, "SIMU0")});
+    // An epoch that comes twice is reported each time, and tells that all before it went by.
+    const auto sendWrongEpochs = [&](const ruxTime& time, int seconds, int round) {
+        caster.send(station.stream(time + 3600.0, seconds));
+        caster.send(station.epoch(time) + station.epoch(time));
+        return waitForMessage("SIMU0: observation coming more than once", round * satellites);
+    };
+    const auto reports = [&] { return countOf(messages(), "SIMU0: Wrong observation epoch(s)"); };
+
+    ASSERT_TRUE(sendWrongEpochs(now, 30, 1));
+    EXPECT_EQ(reports(), 1);
+    EXPECT_THAT(messages(), HasSubstr("SIMU0: Wrong observation epoch(s)\n"));
+
+    clock.advance(59s);
+    ASSERT_TRUE(sendWrongEpochs(now + 59.0, 1, 2));
+    EXPECT_EQ(reports(), 1);
+    clock.advance(1s);
+    ASSERT_TRUE(sendWrongEpochs(now + 60.0, 1, 3));
+    EXPECT_EQ(reports(), 2);
+    const int skipped = 31 * satellites; // all but the first of 32 epochs
+    EXPECT_THAT(messages(),
+                HasSubstr("SIMU0: Wrong observation epoch(s), " + std::to_string(skipped) +
+                          " records skipped since the last report\n"));
 }
 
 TEST_F(StreamManager, AStreamBacksOffUntilItRunsAndStopsInMidPause) {
