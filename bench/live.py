@@ -104,6 +104,28 @@ class FeedReader(threading.Thread):
                 self.lines += block.count(b"\n")
 
 
+class SlowReader(threading.Thread):
+    """Reads one of the program's ports slowly, about 140 kB/s, but never stops."""
+
+    BLOCK = 4096  # [bytes]
+    PAUSE = 0.03  # [s]
+
+    def __init__(self, port):
+        super().__init__(daemon=True)
+        self.socket = socket.create_connection(("127.0.0.1", port))
+        self.start()
+
+    def run(self):
+        with self.socket, suppress(OSError):
+            while self.socket.recv(self.BLOCK):
+                time.sleep(self.PAUSE)
+
+    def stop(self):
+        """What the system still holds for it would take it long to read."""
+        with suppress(OSError):
+            self.socket.shutdown(socket.SHUT_RDWR)
+
+
 def simulated(kind, start, seconds):
     """What bench/simulate.cpp makes for the seconds from the Unix time `start` on."""
     gps_time = datetime.fromtimestamp(start + GPS_MINUS_UTC, timezone.utc).strftime("%FT%T")

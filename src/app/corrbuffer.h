@@ -18,6 +18,7 @@ class t_corrBuffer : public QObject {
 public:
     /// False when the port cannot be opened.
     bool listen(int port) { return _port.listen(port); }
+    void closePort() { _port.close(); }
 
     /// Files a line under its second, counted from GPS week 0. If that second has been released
     /// already, the line is dropped and the result is its age in seconds.

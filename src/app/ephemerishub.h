@@ -19,6 +19,7 @@ public:
     void put(const galileoephemeris& record);
 
     bool listen(int port) { return _port.listen(port); }
+    void closePort() { _port.close(); }
 
 private:
     /// Fixed by the first record.

@@ -6,6 +6,7 @@
 #include "app/version.h"
 #include "output/ruxcaster.h"
 #include "retrieval/ruxgetthread.h"
+#include "support/broadcastport.h"
 #include "upload/ruxephuploadcaster.h"
 
 t_realTimeRun::t_realTimeRun() : _ephUpload(std::make_unique<ruxEphUploadCaster>()) {
@@ -19,11 +20,14 @@ t_realTimeRun::t_realTimeRun() : _ephUpload(std::make_unique<ruxEphUploadCaster>
 }
 
 t_realTimeRun::~t_realTimeRun() {
+    // Every port that closes from here on has its clients served side by side, within one limit.
+    const t_portDrain ports;
     _ephUpload->requestStop();
     _caster.reset();
     // The streams' last ephemerides and corrections are still in the queue.
     QCoreApplication::sendPostedEvents(ruxApp::instance(), QEvent::MetaCall);
     ruxApp::instance()->stopCombination();
+    ruxApp::instance()->closePorts();
 }
 
 void t_realTimeRun::replay(const QString& fileName) {

@@ -15,7 +15,9 @@ public:
     /// Opens the ports and files that the settings name, and logs the start line. No stream runs
     /// yet, so that the caller can connect to the components first.
     t_realTimeRun();
-    /// Ends the streams within two seconds, and writes all that is still held.
+    /// Ends the streams within two seconds, writes all that is still held, and closes the ports:
+    /// their clients get what is queued for them until t_portDrain::kLimit after the start of the
+    /// end, whatever they do.
     ~t_realTimeRun();
 
     ruxCaster& caster() { return *_caster; }

@@ -119,6 +119,11 @@ void ruxApp::noteFailure(const std::string& reason) {
     }
 }
 
+void ruxApp::closePorts() {
+    _ephemerides->closePort();
+    _corrs->closePort();
+}
+
 void ruxApp::setPort(int port) {
     if (port != 0 && !_ephemerides->listen(port)) {
         slotMessage("ruxApp: Cannot listen on ephemeris port", true);

@@ -58,6 +58,8 @@ public:
     void setPort(int port);
     /// Opens the port that serves the correction lines; 0 changes nothing.
     void setPortCorr(int port);
+    /// Closes both, as the end of a run does.
+    void closePorts();
     /// Starts to combine the correction streams that "combineStreams" names, if any.
     void initCombination();
     void stopCombination();

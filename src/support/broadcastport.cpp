@@ -7,58 +7,75 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <poll.h>
 
 namespace {
 
-/// What the clients get in all at the end. A client that keeps up takes the epochs still held
-/// from a thousand streams in well under a second; this bounds a slow one.
-constexpr int kDrainLimitMs = 10'000;
 /// A client that takes nothing for this long at the end has stopped reading.
 constexpr int kStalledAfterMs = 1'000;
 /// How long to wait at most for any client to take more, before looking again.
 constexpr int kPollMs = 20;
 
-struct t_drainingClient {
-    QTcpSocket* socket;
-    qint64 backlog; ///< [bytes]
-    QDeadlineTimer stalled;
-};
-
-/// Hands the system what it takes. True when the client is done: it has everything, has gone, or
-/// has stopped reading.
-bool drainOnce(t_drainingClient& client) {
-    client.socket->flush();
-    const qint64 backlog = client.socket->bytesToWrite();
-    if (backlog < client.backlog) {
-        client.backlog = backlog;
-        client.stalled.setRemainingTime(kStalledAfterMs);
-    }
-    return backlog == 0 || client.socket->state() != QAbstractSocket::ConnectedState ||
-           client.stalled.hasExpired();
-}
-
-/// Waits until one of the clients can take more, or a short while has passed.
-void waitUntilWritable(const std::vector<t_drainingClient>& clients) {
-    std::vector<pollfd> descriptors;
-    for (const t_drainingClient& client : clients) {
-        descriptors.push_back({static_cast<int>(client.socket->socketDescriptor()), POLLOUT, 0});
-    }
-    ::poll(descriptors.data(), descriptors.size(), kPollMs);
-}
+/// Each thread ends its own ports.
+thread_local t_portDrain* currentDrain = nullptr;
 
 } // namespace
+
+t_portDrain::t_portDrain() : _limit(kLimit), _enclosing(std::exchange(currentDrain, this)) {}
+
+t_portDrain::~t_portDrain() {
+    currentDrain = _enclosing;
+    // From here, not from when its port closed, a client has to show that it reads.
+    for (t_client& client : _clients) {
+        client.stalled.setRemainingTime(kStalledAfterMs);
+    }
+    // Hands the system what it takes. A client is done when it has everything, has gone, or has
+    // stopped reading.
+    const auto isDone = [](t_client& client) {
+        client.socket->flush();
+        const qint64 backlog = client.socket->bytesToWrite();
+        if (backlog < client.backlog) {
+            client.backlog = backlog;
+            client.stalled.setRemainingTime(kStalledAfterMs);
+        }
+        return backlog == 0 || client.socket->state() != QAbstractSocket::ConnectedState ||
+               client.stalled.hasExpired();
+    };
+    std::vector<pollfd> descriptors;
+    while (!_clients.empty() && !_limit.hasExpired()) {
+        std::erase_if(_clients, isDone);
+        // Until one of them can take more, or a short while has passed.
+        descriptors.clear();
+        for (const t_client& client : _clients) {
+            descriptors.push_back(
+                {static_cast<int>(client.socket->socketDescriptor()), POLLOUT, 0});
+        }
+        ::poll(descriptors.data(), descriptors.size(),
+               static_cast<int>(std::min<qint64>(kPollMs, _limit.remainingTime())));
+    }
+}
+
+t_portDrain* t_portDrain::current() {
+    return currentDrain;
+}
+
+void t_portDrain::take(QTcpSocket* client) {
+    // Its port may go before the clients are done.
+    client->setParent(nullptr);
+    _clients.push_back({std::unique_ptr<QTcpSocket>(client), client->bytesToWrite(), {}});
+}
 
 t_broadcastPort::t_broadcastPort() = default;
 
 t_broadcastPort::~t_broadcastPort() {
-    drain();
+    close();
 }
 
 bool t_broadcastPort::listen(int port) {
-    drain();
+    close();
     _server = std::make_unique<QTcpServer>();
     _server->setProxy(QNetworkProxy::NoProxy);
     connect(_server.get(), &QTcpServer::newConnection, this, &t_broadcastPort::acceptClients);
@@ -96,15 +113,12 @@ void t_broadcastPort::drop(QTcpSocket* client) {
     client->deleteLater();
 }
 
-void t_broadcastPort::drain() {
-    std::vector<t_drainingClient> draining;
+void t_broadcastPort::close() {
+    std::optional<t_portDrain> alone;
+    t_portDrain& drain = t_portDrain::current() ? *t_portDrain::current() : alone.emplace();
     for (QTcpSocket* client : std::exchange(_clients, {})) {
         client->disconnect(this);
-        draining.push_back({client, client->bytesToWrite(), QDeadlineTimer(kStalledAfterMs)});
+        drain.take(client);
     }
-    const QDeadlineTimer limit(kDrainLimitMs);
-    while (!draining.empty() && !limit.hasExpired()) {
-        std::erase_if(draining, drainOnce);
-        waitUntilWritable(draining);
-    }
+    _server.reset();
 }

@@ -1,13 +1,48 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 class QTcpServer;
 class QTcpSocket;
+
+/// The end of a run, with one limit for all ports. While it lives, a port of its thread that
+/// closes hands its clients over to it; when it goes, the clients of all of them take what is
+/// queued for them side by side, until the limit counted from its start. A port that closes
+/// outside of one drains alone, within the same limit.
+class t_portDrain {
+public:
+    /// Bounds the end of a run, whatever the clients do. A client that reads 16 MB/s takes the
+    /// epochs that a thousand streams hold at the end, about 30 MB, in under two seconds.
+    static constexpr std::chrono::milliseconds kLimit{2'500};
+
+    t_portDrain();
+    ~t_portDrain();
+    t_portDrain(const t_portDrain&) = delete;
+    t_portDrain& operator=(const t_portDrain&) = delete;
+
+private:
+    friend class t_broadcastPort;
+
+    struct t_client {
+        std::unique_ptr<QTcpSocket> socket;
+        qint64 backlog; ///< [bytes]
+        QDeadlineTimer stalled;
+    };
+
+    /// The one of this thread that lives, if any.
+    static t_portDrain* current();
+    void take(QTcpSocket* client);
+
+    const QDeadlineTimer _limit;
+    t_portDrain* const _enclosing;
+    std::vector<t_client> _clients;
+};
 
 /// A listening TCP port that sends the same text to all of its clients, and never waits for one.
 ///
@@ -24,12 +59,14 @@ public:
     static constexpr qint64 kMaxBacklogBytes = 16 * 1024 * 1024;
 
     t_broadcastPort();
-    /// Lets the clients that still read take all that is queued for them, side by side; a client
-    /// that takes nothing for a while is dropped.
+    /// Closes the port, as close() does.
     ~t_broadcastPort() override;
 
     /// Listens on every IPv4 address. A port opened before is closed with its clients.
     bool listen(int port);
+    /// Stops listening. The clients that still read get what is queued for them, as t_portDrain
+    /// says; a client that takes nothing for a while is dropped.
+    void close();
     /// Lets a caller skip making a text that nobody would get.
     bool hasClients() const { return !_clients.empty(); }
     void send(std::string_view text);
@@ -40,7 +77,6 @@ signals:
 private:
     void acceptClients();
     void drop(QTcpSocket* client);
-    void drain();
 
     std::unique_ptr<QTcpServer> _server;
     std::vector<QTcpSocket*> _clients; ///< children of the server

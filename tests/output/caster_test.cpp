@@ -205,3 +205,53 @@ TEST_F(StreamManager, AStreamThatEndsTakesNoOtherWithIt) {
     EXPECT_TRUE(waitUntil([&] { return finished; }));
     EXPECT_THAT(messages(), HasSubstr("ruxCaster: Last get thread terminated"));
 }
+
+TEST_F(StreamManager, EndsWithinOneLimitWhateverTheClientsOfItsPortsDo) {
+    const int syncPort = freePort();
+    const int usyncPort = freePort();
+    const int nmeaPort = freePort();
+    const int ephemerisPort = freePort();
+    const int correctionPort = freePort();
+    set("outPort", syncPort);
+    set("outUPort", usyncPort);
+    set("nmeaPort", nmeaPort);
+    set("outEphPort", ephemerisPort);
+    set("corrPort", correctionPort);
+    constexpr int kSeconds = 5;
+    set("waitTime", 2 * kSeconds); // the synchronized epochs wait for the end
+    start({});
+    t_steadyReader keepingUp(syncPort);
+    t_steadyReader slowOnSync(syncPort, t_steadyReader::kSlow);
+    t_steadyReader slowOnUsync(usyncPort, t_steadyReader::kSlow);
+    t_steadyReader slowOnNmea(nmeaPort, t_steadyReader::kSlow);
+    t_portClient ephemerides(ephemerisPort);
+    t_portClient corrections(correctionPort);
+    ASSERT_TRUE(waitForMessage("New client connection on sync port: # 2"));
+    ASSERT_TRUE(waitForMessage("New client connection on usync port: # 1"));
+    ASSERT_TRUE(waitForMessage("New PPP client on port: # 1"));
+
+    // Megabytes on each port, which would take a slow client a minute.
+    const t_simulator station;
+    std::vector<t_obs> records;
+    while (records.size() < 1000) {
+        for (const t_obs& obs : station.observations(now)) {
+            records.push_back(obs);
+        }
+    }
+    constexpr int kStations = 10;
+    for (int second = 0; second < kSeconds; ++second) {
+        for (t_obs& obs : records) {
+            obs.GPSWeeks = now.gpssec() + second;
+        }
+        for (int i = 0; i < kStations; ++i) {
+            run->caster().newObs("S" + QByteArray::number(i), records);
+        }
+    }
+    run->caster().slotNewNMEAstr(QByteArray(8 << 20, 'x') + '\n');
+
+    const auto start = std::chrono::steady_clock::now();
+    run.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(keepingUp.lines(), kSeconds * (kStations * std::ssize(records) + 1));
+    EXPECT_TRUE(waitUntil([&] { return ephemerides.isClosed() && corrections.isClosed(); }, 1s));
+}

@@ -11,11 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace std::chrono_literals;
 
 namespace {
@@ -34,39 +29,6 @@ std::string lineOf(std::string_view staID, const t_obs& obs) {
     appendFeedLine(line, staID, obs);
     return line;
 }
-
-/// A client of a port that reads at a steady pace on a thread of its own, until the port closes.
-class t_steadyReader {
-public:
-    static constexpr std::size_t kBlockBytes = 64 * 1024;
-    static constexpr auto kPause = std::chrono::milliseconds(4); // about 16 MB/s
-
-    explicit t_steadyReader(int port) : _socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        EXPECT_TRUE(connectToLoopback(_socket, port));
-        _thread = std::jthread([this] {
-            std::string block(kBlockBytes, '\0');
-            while (const ssize_t count = ::recv(_socket, block.data(), block.size(), 0)) {
-                if (count < 0) {
-                    break;
-                }
-                _lines += std::count(block.begin(), block.begin() + count, '\n');
-                std::this_thread::sleep_for(kPause);
-            }
-        });
-    }
-    ~t_steadyReader() { ::close(_socket); }
-
-    /// The lines it got, once the port has closed.
-    long lines() {
-        _thread.join();
-        return _lines;
-    }
-
-private:
-    int _socket;
-    long _lines = 0;
-    std::jthread _thread;
-};
 
 } // namespace
 

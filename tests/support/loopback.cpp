@@ -2,6 +2,7 @@
 
 #include "tests/support/apptest.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -107,4 +108,37 @@ bool t_portClient::isClosed() {
 
 void t_portClient::send(std::string_view text) const {
     ::send(_socket, text.data(), text.size(), MSG_NOSIGNAL);
+}
+
+t_steadyReader::t_steadyReader(int port, t_pace pace)
+    : _socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    EXPECT_TRUE(connectToLoopback(_socket, port));
+    _thread = std::jthread([this, pace] {
+        std::string block(pace.blockBytes, '\0');
+        // By the clock, so that late wake-ups on a busy machine do not slow it down; but a wait
+        // for data earns it no more than a few blocks at once later.
+        constexpr int kMakeUpPeriods = 8;
+        auto next = std::chrono::steady_clock::now();
+        while (const ssize_t count = ::recv(_socket, block.data(), block.size(), 0)) {
+            if (count < 0) {
+                break;
+            }
+            _lines += std::count(block.begin(), block.begin() + count, '\n');
+            next = std::max(next, std::chrono::steady_clock::now() - kMakeUpPeriods * pace.period) +
+                   pace.period;
+            std::this_thread::sleep_until(next);
+        }
+    });
+}
+
+t_steadyReader::~t_steadyReader() {
+    // Wakes it, should it wait for data.
+    ::shutdown(_socket, SHUT_RDWR);
+    _thread = {};
+    ::close(_socket);
+}
+
+long t_steadyReader::lines() {
+    _thread.join();
+    return _lines;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 
 /// A port that is free, and that no other test running at the same time is given.
 int freePort();
@@ -29,4 +31,29 @@ private:
     int _socket = -1;
     bool _closed = false;
     std::string _received;
+};
+
+/// A client of a port that reads at a steady pace on a thread of its own, until the port closes.
+class t_steadyReader {
+public:
+    struct t_pace {
+        std::size_t blockBytes; ///< at most, each time
+        std::chrono::microseconds period;
+    };
+    static constexpr t_pace kKeepsUp = {64 * 1024, std::chrono::milliseconds(4)}; // 16 MB/s
+    static constexpr t_pace kSlow = {4 * 1024, std::chrono::milliseconds(30)};    // 140 kB/s
+
+    explicit t_steadyReader(int port, t_pace pace = kKeepsUp);
+    /// Stops reading.
+    ~t_steadyReader();
+    t_steadyReader(const t_steadyReader&) = delete;
+    t_steadyReader& operator=(const t_steadyReader&) = delete;
+
+    /// The lines it got, once the port has closed.
+    long lines();
+
+private:
+    int _socket;
+    long _lines = 0;
+    std::jthread _thread;
 };
