@@ -149,7 +149,7 @@ QLayout* ruxTableDlg::makeCasterFields() {
 }
 
 int ruxTableDlg::port() const {
-    return _port->text().toUShort();
+    return _port->text().toInt();
 }
 
 QString ruxTableDlg::casterUrl() const {

@@ -49,7 +49,8 @@ std::optional<QUrl> skeletonUrl(const QStringList& sourceTable, const QString& m
     const std::optional<QString> base =
         network ? findField(sourceTable, "NET", *network, kNetSkeletonField) : std::nullopt;
     QUrl url(base.value_or(QString()).trimmed());
-    if (url.host().isEmpty()) { // such as "none"
+    // Such as "none"; an invalid URL may have lost a port outside 1-65535.
+    if (url.host().isEmpty() || !url.isValid()) {
         return std::nullopt;
     }
     url.setPath(url.path() + '/' + mountpoint.left(kStationNameLength).toLower() + ".skl");

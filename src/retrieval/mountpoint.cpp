@@ -39,3 +39,10 @@ QString t_mountPoint::account() const {
 QString t_mountPoint::resource() const {
     return split(*this).second;
 }
+
+QString t_mountPoint::portText() const {
+    const QString authority = resource().section('/', 0, 0);
+    // An IPv6 address is in brackets and holds colons of its own.
+    const int colon = authority.lastIndexOf(':');
+    return colon > authority.lastIndexOf(']') ? authority.mid(colon + 1) : QString();
+}

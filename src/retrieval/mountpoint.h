@@ -22,6 +22,8 @@ struct t_mountPoint {
     /// The two halves of the URL text, without scheme and "@", and still percent-encoded.
     QString account() const;
     QString resource() const;
+    /// The port as the URL text gives it, even when QUrl refuses it; empty when it gives none.
+    QString portText() const;
 
     /// The station id: the URL's path without its leading "/".
     QByteArray staID() const { return url.path().mid(1).toUtf8(); }

@@ -9,7 +9,10 @@
 #include "retrieval/ruxnetquery.h"
 #include "retrieval/serialpassthrough.h"
 #include "retrieval/station.h"
+#include "retrieval/tcpconnection.h"
 #include "support/numbertext.h"
+#include "support/portnumber.h"
+#include "support/qtbytes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,12 +31,36 @@ void relayMessages(const ruxGetThread* thread) {
                      Qt::DirectConnection);
 }
 
+/// What keeps every attempt to connect from reaching the peer that was meant, or nothing.
+QByteArray connectionProblem(const t_mountPoint& mountPoint) {
+    if (mountPoint.ntripVersion == "S") { // the host names a serial port
+        return {};
+    }
+    const QString port = mountPoint.portText();
+    bool isNumber = false;
+    if (const qlonglong number = port.toLongLong(&isNumber);
+        !port.isEmpty() && !(isNumber && isPortNumber(number))) {
+        return toByteArray(portOutOfRange(port.toStdString()));
+    }
+    const std::optional<t_endpoint> proxy = configuredProxy();
+    if (!proxy || !usesProxy(mountPoint.ntripVersion) || isPortNumber(proxy->port)) {
+        return {};
+    }
+    return proxy->port == 0 ? "no proxy port given"
+                            : "proxy " + toByteArray(portOutOfRange(std::to_string(proxy->port)));
+}
+
 } // namespace
 
 ruxGetThread::ruxGetThread(t_mountPoint mountPoint)
     : _mountPoint(std::move(mountPoint)), _staID(_mountPoint.staID()),
       _recordRaw(!ruxSettings().text("rawOutFile").isEmpty()) {
     relayMessages(this);
+    // Said once, since no attempt could mend it.
+    if (const QByteArray problem = connectionProblem(_mountPoint); !problem.isEmpty()) {
+        emit newMessage(_staID + ": " + problem + ", not connected", true);
+        return;
+    }
     _station = makeStation(_mountPoint);
 }
 

@@ -63,7 +63,7 @@ private:
     QByteArray _staID; ///< in a replay, of the block read last
     t_stopSignal _stop;
 
-    std::unique_ptr<t_station> _station;            ///< null when the format is unknown
+    std::unique_ptr<t_station> _station;            ///< null when the stream cannot start
     std::unique_ptr<ruxNetQuery> _transport;        ///< lives in the stream's thread
     std::unique_ptr<t_serialPassThrough> _receiver; ///< likewise; null for all streams but one
     std::chrono::seconds _reconnectDelay{0};

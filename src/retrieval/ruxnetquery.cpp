@@ -53,7 +53,9 @@ void ruxNetQuery::fail(const QByteArray& message) {
 }
 
 QByteArray ruxNetQuery::aboutStream(const QByteArray& text) const {
-    return _requestUrl.path().mid(1).toUtf8() + ": " + text;
+    // A source table has no mountpoint, and is named by its broadcaster.
+    const QString name = _requestUrl.path().mid(1);
+    return (name.isEmpty() ? _requestUrl.host() : name).toUtf8() + ": " + text;
 }
 
 QByteArray ruxNetQuery::aboutDownload(const QByteArray& text) const {

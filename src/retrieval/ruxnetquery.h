@@ -55,7 +55,7 @@ protected:
     void begin(const QUrl& url);
     /// Releases the request and sets `failed`; the message, if any, is reported.
     void fail(const QByteArray& message = {});
-    /// The mountpoint, ": " and the text.
+    /// The mountpoint, or the host when there is none, ": " and the text.
     QByteArray aboutStream(const QByteArray& text) const;
     /// For a one-shot request: where it went, as host, port and path, ": " and the text.
     QByteArray aboutDownload(const QByteArray& text) const;
@@ -84,3 +84,6 @@ std::unique_ptr<ruxNetQuery> makeTransport(const QByteArray& versionToken,
 
 /// False for the tokens of plain TCP, plain UDP and serial input, which have no broadcaster.
 bool isNtripToken(const QByteArray& versionToken);
+
+/// Whether the transport goes through the HTTP proxy of the settings, when there is one.
+bool usesProxy(const QByteArray& versionToken);

@@ -24,7 +24,7 @@ void ruxNetQueryRtp::open(const QByteArray& gga) {
         proxy.value_or(t_endpoint{url.host(), url.port(kRtspPort)}), t_deadline(kStepTimeout));
     _sender = proxy ? QHostAddress() : _control.peerAddress();
     if (!connected || !_data.open() || !setUp(gga) || !play()) {
-        fail(aboutStream("NetQuery, waiting for connect"));
+        fail(aboutStream(connected ? "NetQuery, waiting for connect" : _control.errorText()));
         return;
     }
     emit newMessage(aboutStream("UDP connection established"), true);

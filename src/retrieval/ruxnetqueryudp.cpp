@@ -15,9 +15,14 @@ constexpr std::chrono::seconds kKeepAliveInterval(15);
 
 void ruxNetQueryUdp::open(const QByteArray& gga) {
     const QUrl& url = requestUrl();
-    _address = lookUpHost(url.host(), eventWait(), t_deadline(kTimeout)).value(0);
-    if (_address.isNull() || !_port.open()) {
-        fail();
+    const t_deadline lookup(kTimeout);
+    _address = lookUpHost(url.host(), eventWait(), lookup).value(0);
+    if (_address.isNull()) {
+        fail(aboutStream(lookup.expired() ? "Host lookup timeout" : "Host not found"));
+        return;
+    }
+    if (!_port.open()) {
+        fail(aboutStream("Cannot open a UDP port: " + _port.errorText()));
         return;
     }
     send(rtpHeader(e_rtpPayload::request, _session) + "GET " + requestPath(url) + " HTTP/1.1\r\n" +

@@ -3,7 +3,7 @@
 void ruxNetQueryV0::open(const QByteArray& /*gga*/) {
     if (!_connection.open({requestUrl().host(), requestUrl().port(0)},
                           t_deadline(kPlainPortTimeout))) {
-        fail(aboutStream("Connect timeout, reconnecting"));
+        fail(aboutStream(_connection.errorText() + ", reconnecting"));
     }
 }
 

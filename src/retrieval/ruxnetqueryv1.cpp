@@ -73,7 +73,7 @@ bool ruxNetQueryV1::sendRequest(const QByteArray& gga) {
     const std::optional<t_endpoint> proxy = configuredProxy();
     if (!_connection.open(proxy.value_or(t_endpoint{url.host(), url.port(kHttpPort)}),
                           t_deadline(kTimeout))) {
-        fail();
+        fail(aboutStream(_connection.errorText()));
         return false;
     }
 

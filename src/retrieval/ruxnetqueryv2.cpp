@@ -88,6 +88,10 @@ bool ruxNetQueryV2::request(const QByteArray& gga) {
         fail(); // its errors are the reason, and no reply came
         return false;
     }
+    if (_head.statusLine().empty()) { // the connection failed, or the server is silent
+        fail(aboutStream(_connection.isConnected() ? "Response timeout" : _connection.errorText()));
+        return false;
+    }
     failWithReason(isHttp ? _head.reasonPhrase() : _head.statusLine());
     return false;
 }
@@ -126,7 +130,8 @@ bool ruxNetQueryV2::connectWithTls(const std::optional<t_endpoint>& proxy,
                                        requestUrl().port(kHttpsPort), host);
         return owner;
     };
-    if (!_connection.open(proxy ? proxy->host : host, dial, deadline)) {
+    if (!_connection.open(proxy.value_or(t_endpoint{host, requestUrl().port(kHttpsPort)}), dial,
+                          deadline)) {
         return false;
     }
     eventWait().until(deadline,

@@ -4,6 +4,7 @@
 #include "retrieval/casterreply.h"
 #include "retrieval/casterrequest.h"
 #include "retrieval/ruxnetquery.h"
+#include "support/portnumber.h"
 #include "support/qtbytes.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr std::chrono::seconds kSharedTableLife(60);
 constexpr std::chrono::milliseconds kSharedTablePoll(50);
+/// What QUrl gives for a URL without port, which then takes that of its scheme.
+constexpr int kNoPort = -1;
 
 /// A source table as one download brought it, for all that ask while it is recent.
 struct t_sharedTable {
@@ -98,6 +101,14 @@ struct t_tableDownload {
 
 t_tableDownload fetchTable(const QString& ntripVersion, const QString& casterHost, int casterPort,
                            const t_stopSignal& stop) {
+    // QUrl would drop a port outside 1-65535 and let the request go to the default one.
+    if (casterPort != kNoPort && !isPortNumber(casterPort)) {
+        const std::string problem =
+            casterPort == 0 ? "no port given" : portOutOfRange(std::to_string(casterPort));
+        ruxApp::instance()->slotMessage(
+            casterHost.toUtf8() + ": " + toByteArray(problem) + ", not downloaded", true);
+        return {};
+    }
     QUrl url;
     url.setScheme(ntripVersion == "2s" ? "https" : "http");
     url.setHost(casterHost);

@@ -3,6 +3,7 @@
 #include "app/ruxsettings.h"
 #include "retrieval/casterreply.h"
 #include "retrieval/hostlookup.h"
+#include "support/portnumber.h"
 #include "support/qtbytes.h"
 
 #include <QNetworkProxy>
@@ -17,7 +18,7 @@ constexpr std::chrono::seconds kTimePerAddress(4);
 
 std::optional<t_endpoint> configuredProxy() {
     const ruxSettings settings;
-    const t_endpoint proxy{settings.text("proxyHost"), settings.integer("proxyPort")};
+    const t_endpoint proxy{settings.text("proxyHost").trimmed(), settings.integer("proxyPort")};
     return proxy.host.isEmpty() ? std::nullopt : std::optional(proxy);
 }
 
@@ -28,12 +29,21 @@ bool t_tcpConnection::open(const t_endpoint& peer, const t_deadline& deadline) {
         socket->connectToHost(address, peer.port);
         return socket;
     };
-    return open(peer.host, dial, deadline);
+    return open(peer, dial, deadline);
 }
 
-bool t_tcpConnection::open(const QString& host, const t_dialer& dial, const t_deadline& deadline) {
+bool t_tcpConnection::open(const t_endpoint& peer, const t_dialer& dial,
+                           const t_deadline& deadline) {
     close();
-    QList<QHostAddress> addresses = lookUpHost(host, _eventWait, deadline);
+    if (!isPortNumber(peer.port)) {
+        _failure = toByteArray(portOutOfRange(std::to_string(peer.port)));
+        return false;
+    }
+    QList<QHostAddress> addresses = lookUpHost(peer.host, _eventWait, deadline);
+    if (addresses.isEmpty()) {
+        _failure = deadline.expired() ? "Host lookup timeout" : "Host not found";
+        return false;
+    }
     for (bool inTime = true; inTime && !addresses.isEmpty();) {
         _socket = dial(addresses.takeFirst());
         _socket->setReadBufferSize(kReadBufferBytes);
@@ -46,6 +56,10 @@ bool t_tcpConnection::open(const QString& host, const t_dialer& dial, const t_de
         if (isConnected() || _socket->bytesAvailable() > 0) {
             return true;
         }
+    }
+    // Qt names a refusal or an unreachable network; a socket that is still trying has no error.
+    if (_socket->error() == QAbstractSocket::UnknownSocketError) {
+        _failure = "Connect timeout";
     }
     return false;
 }
@@ -95,6 +109,9 @@ bool t_tcpConnection::isConnected() const {
 }
 
 QByteArray t_tcpConnection::errorText() const {
+    if (!_failure.isEmpty()) {
+        return _failure;
+    }
     return _socket && !isConnected() ? _socket->errorString().toUtf8() : QByteArray();
 }
 

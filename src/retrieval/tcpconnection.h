@@ -28,12 +28,16 @@ public:
 
     explicit t_tcpConnection(t_eventWait& eventWait) : _eventWait(eventWait) {}
 
-    /// Looks the host up and connects to the first of its addresses that accepts.
+    /// Looks the host up and connects to the first of its addresses that accepts. A port outside
+    /// 1-65535 is not tried.
     bool open(const t_endpoint& peer, const t_deadline& deadline);
-    /// The same with sockets of the caller's making.
-    bool open(const QString& host, const t_dialer& dial, const t_deadline& deadline);
+    /// The same with sockets of the caller's making, which connect to the peer's port.
+    bool open(const t_endpoint& peer, const t_dialer& dial, const t_deadline& deadline);
     /// Closes at once; what is not yet sent is lost.
-    void close() { _socket.reset(); }
+    void close() {
+        _socket.reset();
+        _failure.clear();
+    }
 
     /// Waits until the system has taken the bytes.
     bool write(const QByteArray& bytes, const t_deadline& deadline);
@@ -50,11 +54,13 @@ public:
     bool isConnected() const;
     /// Whether the system has yet to take some of what was posted.
     bool hasUnsentBytes() const { return _socket && _socket->bytesToWrite() > 0; }
-    /// Why the connection is gone; empty while it stands.
+    /// Why the connection is gone or could not be made, such as "Host not found"; empty while it
+    /// stands.
     QByteArray errorText() const;
     QHostAddress peerAddress() const;
 
 private:
     t_eventWait& _eventWait;
     std::unique_ptr<QTcpSocket> _socket;
+    QByteArray _failure; ///< why the last open() failed before a socket could say so
 };

@@ -33,3 +33,7 @@ std::unique_ptr<ruxNetQuery> makeTransport(const QByteArray& versionToken,
 bool isNtripToken(const QByteArray& versionToken) {
     return versionToken != "N" && versionToken != "UN" && versionToken != "S";
 }
+
+bool usesProxy(const QByteArray& versionToken) {
+    return isNtripToken(versionToken) && versionToken != "U";
+}

@@ -1,6 +1,7 @@
 #include "upload/ruxuploadcaster.h"
 
 #include "app/ruxapp.h"
+#include "support/qtbytes.h"
 
 #include <algorithm>
 #include <utility>
@@ -43,12 +44,14 @@ void ruxUploadCaster::run() {
         return;
     }
     // The password is not sent to a port or a host that the user never named.
-    if (const char* missing = _target.missing()) {
-        emit newMessage(_target.mountpoint.toLatin1() + ": " + missing + ", not uploaded", true);
+    const QByteArray mountpoint = _target.mountpoint.toLatin1();
+    if (const std::string problem = _target.problem(); !problem.empty()) {
+        emit newMessage(mountpoint + ": " + toByteArray(problem) + ", not uploaded", true);
         return;
     }
-    t_sourceConnection connection(_target, _stop,
-                                  [this](const char* text) { emit newMessage(text, true); });
+    t_sourceConnection connection(_target, _stop, [this, &mountpoint](const QByteArray& text) {
+        emit newMessage(mountpoint + ": " + text, true);
+    });
     while (!_stop.requested()) {
         if (connection.open() && connection.isReadyForMore()) {
             emit aboutToSend();

@@ -15,7 +15,8 @@ class ruxUploadCaster : public QThread {
 
 public:
     /// The period [s] is brought into the range 5 to 60. The owner calls start(); without a
-    /// mountpoint the thread ends at once, and without a host or a port it says so and ends.
+    /// mountpoint the thread ends at once, and without a host or a port in 1-65535 it says so and
+    /// ends.
     ruxUploadCaster(t_uploadTarget target, int periodSec);
     /// Stops the thread and waits for it, for well under a second.
     ~ruxUploadCaster() override;

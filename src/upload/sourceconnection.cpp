@@ -36,8 +36,8 @@ bool t_sourceConnection::open() {
     if (!attemptIsDue()) {
         return false;
     }
-    if (!_socket.open({_target.host, _target.port}, t_deadline(kConnectTimeout))) {
-        return fail("Broadcaster: Connect timeout");
+    if (!_socket.open({_target.host.trimmed(), _target.port}, t_deadline(kConnectTimeout))) {
+        return fail("Broadcaster: " + _socket.errorText());
     }
     if (!logIn()) {
         return fail(kBroken);
@@ -95,7 +95,7 @@ bool t_sourceConnection::logIn() {
     return isAcceptance(reply.split('\n').front());
 }
 
-bool t_sourceConnection::fail(const char* message) {
+bool t_sourceConnection::fail(const QByteArray& message) {
     _socket.close();
     if (!_wait.stopRequested()) {
         _report(message);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "retrieval/tcpconnection.h"
+#include "support/portnumber.h"
 
 #include <functional>
 #include <optional>
@@ -15,12 +16,16 @@ struct t_uploadTarget {
 
     /// Without a mountpoint there is no upload, and nothing to say about it.
     bool isSet() const { return !mountpoint.isEmpty(); }
-    /// What keeps an upload that is set from connecting, or nothing.
-    const char* missing() const {
-        if (host.isEmpty()) {
+    /// What keeps an upload that is set from connecting, or nothing. An empty setting gives the
+    /// port 0.
+    std::string problem() const {
+        if (host.trimmed().isEmpty()) {
             return "no host given";
         }
-        return port > 0 ? nullptr : "no port given";
+        if (port == 0) {
+            return "no port given";
+        }
+        return isPortNumber(port) ? std::string() : portOutOfRange(std::to_string(port));
     }
 };
 
@@ -28,7 +33,7 @@ struct t_uploadTarget {
 /// every wait gives way to the stop signal.
 class t_sourceConnection {
 public:
-    using t_report = std::function<void(const char* message)>;
+    using t_report = std::function<void(const QByteArray& message)>;
 
     t_sourceConnection(t_uploadTarget target, const t_stopSignal& stop, t_report report);
 
@@ -44,7 +49,7 @@ public:
 private:
     bool attemptIsDue();
     bool logIn();
-    bool fail(const char* message);
+    bool fail(const QByteArray& message);
 
     const t_uploadTarget _target;
     const t_report _report;

@@ -3,6 +3,7 @@
 #include "retrieval/ruxnetquery.h"
 #include "retrieval/ruxsslconfig.h"
 #include "retrieval/serialline.h"
+#include "retrieval/sourcetable.h"
 #include "support/qtbytes.h"
 #include "tests/retrieval/peers.h"
 #include "tests/support/apptest.h"
@@ -124,7 +125,7 @@ TEST_F(Transport, ARefusalFailsAndIsReported) {
          "Wrong caster response\nHTTP/1.0 401 Unauthorized\r\n"},
         {"1", "", "Response timeout"},
         {"2", "HTTP/1.1 401 Who Are You\r\n\r\n", "NetQueryV2: server replied: Who Are You"},
-        {"2", "", "NetQueryV2: server replied: "},
+        {"2", "", "The remote host closed the connection"},
         {"2", "HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\nSTR;",
          "Wrong caster response\nHTTP/1.1 200 OK\nContent-Type: gnss/sourcetable\n"},
         {"R", "RTSP/1.0 401 Unauthorized\r\n\r\n", "NetQuery, waiting for connect"},
@@ -136,10 +137,12 @@ TEST_F(Transport, ARefusalFailsAndIsReported) {
     }
 }
 
-TEST_F(Transport, APortThatCannotBeHadFails) {
+TEST_F(Transport, APortThatCannotBeHadFailsAndSaysWhy) {
     const QString closed = "//127.0.0.1:" + QString::number(freePort()) + "/M";
-    for (const char* token : {"1", "2", "2s", "R", "N"}) {
-        EXPECT_EQ(start(token, closed), ruxNetQuery::failed) << token;
+    for (const QByteArray token : {"1", "2", "2s", "R", "N"}) {
+        EXPECT_EQ(start(token, closed), ruxNetQuery::failed) << token.data();
+        EXPECT_THAT(messages(), EndsWith(token == "N" ? "M: Connection refused, reconnecting\n"
+                                                      : "M: Connection refused\n"));
     }
     const t_udpPeer squatter;
     EXPECT_EQ(start("UN", urlOf(squatter)), ruxNetQuery::failed);
@@ -172,8 +175,92 @@ TEST_F(Transport, ABroadcasterThatNeverAnswersTimesOutOrGivesWayToAStop) {
     EXPECT_EQ(messages(), before);
 }
 
+TEST_F(Transport, AHostThatCannotBeFoundIsNamedAsTheCause) {
+    // The "@" of an unencoded password ends the user information early and spoils the host.
+    const t_scriptedCaster caster;
+    const QString spoilt = "//me:p@ss@127.0.0.1:" + QString::number(caster.port()) + "/M";
+    for (const QByteArray token : {"1", "2", "2s", "R", "U", "N"}) {
+        for (const QString& url : {QString("//nowhere.invalid:2101/M"), spoilt}) {
+            EXPECT_EQ(start(token, url), ruxNetQuery::failed) << token.data();
+            EXPECT_THAT(messages(), EndsWith(token == "N" ? "M: Host not found, reconnecting\n"
+                                                          : "M: Host not found\n"));
+        }
+    }
+    EXPECT_EQ(caster.connections(), 0);
+    EXPECT_THAT(messages(), Not(HasSubstr("ss@")));
+}
+
+TEST_F(Transport, ATlsAlertIsTheCause) {
+    const std::string handshakeFailure("\x15\x03\x03\x00\x02\x02\x28", 7);
+    t_scriptedCaster caster([&](t_casterConnection& client) { client.send(handshakeFailure); });
+    EXPECT_EQ(start("2s", caster.url("M")), ruxNetQuery::failed);
+    EXPECT_THAT(messages(), StartsWith("M: "));
+    EXPECT_THAT(messages(), HasSubstr("alert handshake failure"));
+}
+
+TEST_F(Transport, AStreamThatCannotConnectSaysWhyAtEachAttemptWithGrowingPauses) {
+    const auto thread =
+        startStream("//127.0.0.1:" + QString::number(freePort()) + "/STA", "ZERO 0 0 no 1");
+    const t_clock::t_duration begin = clock.monotonic();
+    // Attempts at 0, 1, 3, 7 ... 511 s, and then every 256 s.
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(1s);
+        return countOf(messages(), "STA: Connection refused\n") == 12;
+    })) << messages();
+    EXPECT_GE(clock.monotonic() - begin, 1023s);
+    EXPECT_LT(clock.monotonic() - begin, 1279s);
+}
+
+TEST_F(Transport, APortOutsideTheRangeConnectsNowhereAndIsReportedOnce) {
+    const t_scriptedCaster caster(t_scriptedCaster::answerAndClose(kIcyOk));
+    // Cut to 16 bits, this would reach the caster.
+    const QString wrapped = QString::number(caster.port() + 65536);
+    const QString reports[] = {
+        "WRAP: port " + wrapped + " is not in 1-65535, not connected",
+        "ZERO: port 0 is not in 1-65535, not connected",
+        "HUGE: port 99999999999 is not in 1-65535, not connected",
+        "UDP: port " + wrapped + " is not in 1-65535, not connected",
+        "PROXY: proxy port " + wrapped + " is not in 1-65535, not connected",
+        "caster.example: port " + wrapped + " is not in 1-65535",
+        "127.0.0.1: port " + wrapped + " is not in 1-65535, not downloaded",
+    };
+    const std::pair<QString, const char*> streams[] = {
+        {"//me:pw@127.0.0.1:" + wrapped + "/WRAP", "ZERO 0 0 no 1"},
+        {"//127.0.0.1:0/ZERO", "ZERO 0 0 no 2"},
+        {"//[::1]:99999999999/HUGE", "ZERO 0 0 no N"},
+        {"//127.0.0.1:" + wrapped + "/UDP", "ZERO 0 0 no UN"},
+    };
+    std::vector<std::unique_ptr<ruxGetThread>> threads;
+    for (const auto& [url, rest] : streams) {
+        threads.push_back(startStream(url, rest));
+    }
+    useProxy(caster.port() + 65536);
+    threads.push_back(startStream("//caster.example:2101/PROXY", "ZERO 0 0 no 1"));
+    EXPECT_EQ(downloadSourceTable("1", "caster.example", 2101, stop), std::nullopt);
+    set("proxyHost", "  ");
+    EXPECT_EQ(downloadSourceTable("1", "127.0.0.1", caster.port() + 65536, stop), std::nullopt);
+
+    EXPECT_TRUE(waitUntil([&] {
+        clock.advance(10s);
+        return clock.monotonic() > 10min;
+    }));
+    for (const QString& report : reports) {
+        EXPECT_EQ(countOf(messages(), report.toStdString()), 1) << report.toStdString();
+    }
+    EXPECT_EQ(caster.connections(), 0);
+    EXPECT_THAT(messages(), Not(HasSubstr("pw")));
+}
+
+TEST_F(Transport, AOneShotDownloadNamesItsBroadcasterAndCause) {
+    EXPECT_EQ(downloadSourceTable("1", "127.0.0.1", freePort(), stop), std::nullopt);
+    EXPECT_EQ(messages(), "127.0.0.1: Connection refused\n");
+    EXPECT_EQ(downloadSourceTable("2", "nowhere.invalid", 2101, stop), std::nullopt);
+    EXPECT_THAT(messages(), EndsWith("nowhere.invalid: Host not found\n"));
+}
+
 // If anything waits for the lookup, the test program never ends.
 TEST_F(Transport, ALookupThatHangsHoldsUpNeitherAStopNorTheProgramsEnd) {
+    set("proxyPort", 3128);
     for (const char* proxyHost : {"", "hangs.invalid"}) {
         set("proxyHost", proxyHost);
         for (const QByteArray token : {"1", "2", "2s", "R", "U", "N"}) {

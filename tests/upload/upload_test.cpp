@@ -54,10 +54,10 @@ TEST_F(Upload, ASourceLogsInRepeatsItsBufferAndComesBackAfterARestart) {
                 StartsWith("SOURCE secret /MOUNT\r\nSource-Agent: NTRIP RUX/2.7\r\n\r\ndata."));
 
     caster.shutDown();
-    ASSERT_TRUE(logged("Broadcaster: Connect timeout"));
+    ASSERT_TRUE(logged("MOUNT: Broadcaster: Connection refused"));
     caster.restart();
     EXPECT_TRUE(uploaded("data.", 1));
-    EXPECT_EQ(countOf(messages(), "Broadcaster: Connection opened"), 2);
+    EXPECT_EQ(countOf(messages(), "MOUNT: Broadcaster: Connection opened"), 2);
     EXPECT_EQ(countOf(messages(), "secret"), 0);
 }
 
@@ -164,17 +164,28 @@ TEST_F(Upload, EachRowOfTheTableUploadsAndWritesItsOwnProducts) {
     EXPECT_EQ(countOf(dir.read("a.clk"), "AS G05"), 2);
 }
 
+TEST_F(Upload, AHostThatCannotBeFoundIsNamedAsTheCause) {
+    ruxUploadCaster upload({"nowhere.invalid", 2101, "MOUNT", "secret"}, 0);
+    upload.start();
+    EXPECT_TRUE(logged("MOUNT: Broadcaster: Host not found"));
+}
+
 TEST_F(Upload, AnUploadWithoutHostOrPortConnectsNowhereAndSaysSoOnce) {
+    // Cut to 16 bits, this would reach the caster.
+    const int wrapped = caster.port() + 65536;
     set("uploadMountpointsOut",
         QStringList{"127.0.0.1,,NOPORT,secret,IGS08,0,,", "127.0.0.1,0,ZERO,secret,IGS08,0,,",
-                    ",2101,NOHOST,secret,IGS08,0,,",
+                    ",2101,NOHOST,secret,IGS08,0,,", "  ,2101,BLANK,secret,IGS08,0,,",
+                    QString("127.0.0.1,%1,WRAP,secret,IGS08,0,,").arg(wrapped),
+                    "127.0.0.1,-2101,NEGATIVE,secret,IGS08,0,,",
                     QString("127.0.0.1,%1,MOUNT,secret,IGS08,0,,").arg(caster.port())});
-    set("uploadEphPort", caster.port());
+    set("uploadEphHost", "127.0.0.1");
+    set("uploadEphPort", wrapped);
     set("uploadEphMountpoint", "EPH");
     set("uploadEphPassword", "secret");
     int numSends = 0;
     QObject::connect(&app(), &ruxApp::newUploadBytes, [&numSends](int row, double nbyte) {
-        numSends += row == 3 && nbyte > 0 ? 1 : 0;
+        numSends += row == 6 && nbyte > 0 ? 1 : 0;
     });
     {
         const ruxEphUploadCaster ephemerisUpload;
@@ -183,9 +194,15 @@ TEST_F(Upload, AnUploadWithoutHostOrPortConnectsNowhereAndSaysSoOnce) {
         decoder.Decode(rtnetEpoch(0) + "* 2020", errors);
         ASSERT_TRUE(waitUntil([&] { return numSends >= 3; }));
     }
-    for (const char* report :
-         {"NOPORT: no port given, not uploaded", "ZERO: no port given, not uploaded",
-          "NOHOST: no host given, not uploaded", "EPH: no host given, not uploaded"}) {
+    const std::string outOfRange = "port " + std::to_string(wrapped) + " is not in 1-65535";
+    const std::string reports[] = {"NOPORT: no port given, not uploaded",
+                                   "ZERO: no port given, not uploaded",
+                                   "NOHOST: no host given, not uploaded",
+                                   "BLANK: no host given, not uploaded",
+                                   "WRAP: " + outOfRange + ", not uploaded",
+                                   "EPH: " + outOfRange + ", not uploaded",
+                                   "NEGATIVE: port -2101 is not in 1-65535, not uploaded"};
+    for (const std::string& report : reports) {
         EXPECT_EQ(countOf(messages(), report), 1) << report;
     }
     EXPECT_EQ(caster.connections(), 1);
