@@ -2,30 +2,75 @@
 
 #include "support/numbertext.h"
 
-t_commandLine t_commandLine::parse(const QStringList& arguments) {
-    t_commandLine line;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const auto isOption = [&](const QString& name, int numValues) {
-            return (arguments[i] == "-" + name || arguments[i] == "--" + name) &&
-                   i + numValues < arguments.size();
-        };
-        if (isOption("help", 0)) {
-            line.help = true;
-        } else if (isOption("nw", 0)) {
-            line.window = false;
-        } else if (isOption("display", 0)) {
-            line.display = true;
-        } else if (isOption("conf", 1)) {
-            line.confFileName = arguments[i + 1];
-        } else if (isOption("file", 1)) {
-            line.rawFileName = arguments[i + 1];
-            line.window = false;
-        } else if (isOption("key", 2)) {
-            line.keys.emplace_back(arguments[i + 1], arguments[i + 2]);
+namespace {
+
+/// The options, each with what its values are called in a usage error.
+struct t_option {
+    const char* name;
+    std::initializer_list<const char*> values;
+};
+constexpr t_option kOptions[] = {
+    {"help", {}},
+    {"nw", {}},
+    {"display", {"a display name"}},
+    {"conf", {"a configuration file name"}},
+    {"file", {"a raw file name"}},
+    {"key", {"a key name", "a value"}},
+};
+
+/// Takes one or two dashes.
+const t_option* findOption(const QString& argument) {
+    for (const t_option& option : kOptions) {
+        if (argument == QString("-") + option.name || argument == QString("--") + option.name) {
+            return &option;
         }
     }
-    if (arguments.size() == 1 && line.window) {
+    return nullptr;
+}
+
+std::string quoted(const QString& text) {
+    return '"' + text.toStdString() + '"';
+}
+
+} // namespace
+
+t_commandLine t_commandLine::parse(const QStringList& arguments) {
+    t_commandLine line;
+    // Alone, a name that is no option opens the window with that configuration file.
+    if (arguments.size() == 1 && !arguments.front().startsWith('-')) {
         line.confFileName = arguments.front();
+        return line;
+    }
+    for (int i = 0; i < arguments.size() && line.usageError.empty(); ++i) {
+        const t_option* option = findOption(arguments[i]);
+        if (!option) {
+            line.usageError = arguments[i].startsWith('-')
+                                  ? quoted(arguments[i]) + " is no option"
+                                  : quoted(arguments[i]) + " belongs to no option";
+            break;
+        }
+        const int numValues = static_cast<int>(option->values.size());
+        if (i + numValues >= arguments.size()) {
+            line.usageError = quoted(arguments[i]) + " needs " +
+                              *(option->values.begin() + (arguments.size() - 1 - i));
+            break;
+        }
+        const QString name = option->name;
+        if (name == "help") {
+            line.help = true;
+        } else if (name == "nw") {
+            line.window = false;
+        } else if (name == "display") {
+            line.display = arguments[i + 1];
+        } else if (name == "conf") {
+            line.confFileName = arguments[i + 1];
+        } else if (name == "file") {
+            line.rawFileName = arguments[i + 1];
+            line.window = false;
+        } else {
+            line.keys.emplace_back(arguments[i + 1], arguments[i + 2]);
+        }
+        i += numValues;
     }
     return line;
 }

@@ -3,14 +3,17 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
-/// What the arguments ask for. Each option takes one or two dashes; anything else is ignored.
+/// What the arguments ask for. Each option takes one or two dashes.
 struct t_commandLine {
+    std::string
+        usageError; ///< why the arguments make no sense, naming the culprit; empty if they do
     bool help = false;
     bool window = true;
-    bool display = false;                          ///< an X display was named
+    std::optional<QString> display;                ///< the X display that was named
     QString confFileName;                          ///< empty: the default
     std::optional<QString> rawFileName;            ///< the recording to replay
     std::vector<std::pair<QString, QString>> keys; ///< settings to override, in order
@@ -19,5 +22,5 @@ struct t_commandLine {
     static t_commandLine parse(const QStringList& arguments);
     static std::string usage();
 
-    bool needsWidgets() const { return window || display; }
+    bool needsWidgets() const { return window || display.has_value(); }
 };

@@ -3,28 +3,32 @@
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
 
+#include <cstdio>
+
 t_logFile::t_logFile(t_reporter reporter) : _file(std::move(reporter)) {}
 
-void t_logFile::write(std::string_view message) {
+void t_logFile::write(std::string_view message, bool orStandardError) {
     const std::scoped_lock lock(_mutex);
     const QDateTime now = currentDateAndTimeGPS();
+
+    const bool emptyLineBefore = message.starts_with('\n');
+    if (emptyLineBefore) {
+        message.remove_prefix(1);
+    }
+    std::string line = dateTimeText(now, u"yy-MM-dd hh:mm:ss ");
+    line += message;
+    line += '\n';
 
     QString baseName;
     if (!_file.isOpenFor(now.date())) {
         baseName = ruxSettings().path("logFile");
         if (baseName.isEmpty()) {
             _file.close();
+            if (orStandardError) {
+                std::fputs(line.c_str(), stderr);
+            }
             return;
         }
     }
-
-    std::string line;
-    if (message.starts_with('\n')) {
-        line += '\n';
-        message.remove_prefix(1);
-    }
-    line += dateTimeText(now, u"yy-MM-dd hh:mm:ss ");
-    line += message;
-    line += '\n';
-    _file.write(baseName, now.date(), line);
+    _file.write(baseName, now.date(), emptyLineBefore ? '\n' + line : line);
 }

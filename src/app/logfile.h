@@ -11,7 +11,8 @@ public:
     explicit t_logFile(t_reporter reporter);
 
     /// Writes the message behind the GPS time. A leading line feed gives an empty line before it.
-    void write(std::string_view message);
+    /// Without a log file, `orStandardError` writes the line there instead.
+    void write(std::string_view message, bool orStandardError = false);
 
 private:
     std::mutex _mutex;

@@ -104,7 +104,8 @@ QString ruxApp::confFileName() const {
 }
 
 void ruxApp::slotMessage(const QByteArray& msg, bool showOnScreen) {
-    _log->write(asText(msg));
+    // Without a window, what it would show is all that an operator sees.
+    _log->write(asText(msg), showOnScreen && _mode != windowMode);
     emit newMessage(msg, showOnScreen);
 }
 
@@ -232,8 +233,11 @@ bool ruxApp::event(QEvent* event) {
 }
 
 void reportFailure(const std::string& reason) {
-    ruxApp::instance()->slotMessage(toByteArray(reason), true);
-    ruxApp::instance()->noteFailure(reason);
+    ruxApp& app = *ruxApp::instance();
+    // Standard error hears of it once, from noteFailure().
+    app.logOnly(reason);
+    emit app.newMessage(toByteArray(reason), true);
+    app.noteFailure(reason);
 }
 
 #ifdef __SANITIZE_ADDRESS__

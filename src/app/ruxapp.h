@@ -89,8 +89,9 @@ public:
     void sendToPppClient(const QList<QString>& lines);
 
 public slots:
-    /// Writes the log and emits newMessage(). Safe in any thread: connect to it directly, so that
-    /// no message is left in a queue when the program ends.
+    /// Writes the log and emits newMessage(). Without a window and a log file, a message that
+    /// the window would show goes to standard error. Safe in any thread: connect to it directly,
+    /// so that no message is left in a queue when the program ends.
     void slotMessage(const QByteArray& msg, bool showOnScreen);
     /// Pass an ephemeris on to the stores, the navigation files and the port. Main thread only.
     void slotNewGPSEph(const gpsephemeris& gpseph);

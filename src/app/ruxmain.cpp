@@ -1,10 +1,12 @@
 // The entry point: reads the command line and the configuration, and takes one start-up path.
 
 #include "app/commandline.h"
+#include "app/display.h"
 #include "app/interrupt.h"
 #include "app/realtimerun.h"
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
+#include "app/settingsdefaults.h"
 #include "app/version.h"
 #include "gui/ruxwindow.h"
 #include "output/ruxcaster.h"
@@ -13,15 +15,20 @@
 #include "reqc/qcplots.h"
 #include "reqc/reqcanalyze.h"
 #include "reqc/reqcedit.h"
+#include "support/numbertext.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
+#include <variant>
 
 #include <sys/resource.h>
 
 namespace {
+
+using t_keyValues = std::vector<std::pair<QString, QVariant>>;
 
 int runWindow(ruxApp& app) {
     app.setMode(ruxApp::windowMode);
@@ -45,6 +52,22 @@ int runBatch(ruxApp& app, QThread& worker) {
     return app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
+/// Names the keys that would have given work, and the file that was meant to hold them.
+std::string nothingToDo() {
+    if (const QStringList entries = ruxSettings().list("mountPoints"); !entries.isEmpty()) {
+        // Each has said why before.
+        return formatText("Nothing to do: none of the %lld entries of mountPoints can start",
+                          static_cast<long long>(entries.size()));
+    }
+    const std::string fileName = ruxApp::instance()->confFileName().toStdString();
+    const std::string unset = " no stream in mountPoints, no reqcAction and no Post-Processing in "
+                              "pppSPP";
+    return QFileInfo::exists(QString::fromStdString(fileName))
+               ? "Nothing to do: " + fileName + " and the command line set" + unset
+               : "Nothing to do: the configuration file " + fileName +
+                     " does not exist, and the command line sets" + unset;
+}
+
 int runRealTime(ruxApp& app, const std::optional<QString>& rawFileName) {
     app.setMode(rawFileName ? ruxApp::batchMode : ruxApp::noWindowMode);
     const t_interrupt interrupt;
@@ -56,9 +79,11 @@ int runRealTime(ruxApp& app, const std::optional<QString>& rawFileName) {
         } else {
             QObject::connect(&run.caster(), &ruxCaster::getThreadsFinished, &app, &ruxApp::quit);
             run.caster().readMountPoints();
-            if (run.caster().numStations() > 0) {
-                ruxApp::exec();
+            if (run.caster().numRunnable() == 0) {
+                reportFailure(nothingToDo());
+                return EXIT_FAILURE;
             }
+            ruxApp::exec();
         }
     }
     if (t_interrupt::happened()) {
@@ -76,11 +101,42 @@ void raiseOpenFileLimit() {
     }
 }
 
-/// Without one Qt would abort.
-bool hasDisplay(const t_commandLine& commandLine) {
-    return commandLine.display || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+int failUsage(const std::string& reason) {
+    std::fprintf(stderr, "rux: %s\n%s", reason.c_str(), t_commandLine::usage().c_str());
+    return EXIT_FAILURE;
+}
+
+/// The values of --key, checked against their keys before anything starts.
+std::optional<t_keyValues> checkedKeys(const t_commandLine& commandLine) {
+    t_keyValues values;
+    for (const auto& [key, text] : commandLine.keys) {
+        std::variant<QVariant, std::string> value = valueFromText(key, text);
+        if (const auto* reason = std::get_if<std::string>(&value)) {
+            failUsage("--key " + key.toStdString() + ": " + *reason);
+            return std::nullopt;
+        }
+        values.emplace_back(key, std::get<QVariant>(std::move(value)));
+    }
+    return values;
+}
+
+/// Qt would abort on a display that it cannot open. Without a window, plots need none.
+bool prepareDisplay(const t_commandLine& commandLine) {
+    if (!commandLine.needsWidgets() || canOpenDisplay(commandLine.display)) {
+        return true;
+    }
+    if (!commandLine.window) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    const QString name = commandLine.display.value_or(qEnvironmentVariable("DISPLAY"));
+    if (name.isEmpty()) {
+        std::fputs("There is no display for the window. Use --nw to run without one.\n", stderr);
+    } else {
+        std::fprintf(stderr, "Cannot open the display \"%s\". Use --nw to run without a window.\n",
+                     qUtf8Printable(name));
+    }
+    return false;
 }
 
 } // namespace
@@ -92,12 +148,18 @@ int main(int argc, char* argv[]) {
         arguments << QString::fromUtf8(argv[i]);
     }
     const t_commandLine commandLine = t_commandLine::parse(arguments);
+    if (!commandLine.usageError.empty()) {
+        return failUsage(commandLine.usageError);
+    }
     if (commandLine.help) {
         std::fputs(t_commandLine::usage().c_str(), stdout);
         return EXIT_SUCCESS;
     }
-    if (commandLine.window && !hasDisplay(commandLine)) {
-        std::fputs("There is no display for the window. Use --nw to run without one.\n", stderr);
+    const std::optional<t_keyValues> keys = checkedKeys(commandLine);
+    if (!keys) {
+        return EXIT_FAILURE;
+    }
+    if (!prepareDisplay(commandLine)) {
         return EXIT_FAILURE;
     }
 
@@ -105,7 +167,7 @@ int main(int argc, char* argv[]) {
     ruxApp app(argc, argv, commandLine.needsWidgets());
     app.setConfFileName(commandLine.confFileName);
     ruxSettings settings;
-    for (const auto& [key, value] : commandLine.keys) {
+    for (const auto& [key, value] : *keys) {
         settings.setValue(key, value);
     }
 

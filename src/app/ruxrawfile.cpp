@@ -130,6 +130,10 @@ bool ruxRawFile::readHeader() {
         line = readLine();
     }
     if (!line) {
+        if (_blockNumber == 1 && _error.empty()) {
+            _error =
+                formatText("Cannot replay %s: the recording is empty", qUtf8Printable(_fileName));
+        }
         return false;
     }
 

@@ -24,7 +24,8 @@ public:
     /// The next block, which sets the replay clock; a huge block comes in pieces. Empty at the end
     /// of the file and on an error.
     QByteArray readChunk();
-    /// Why the replay cannot go on; empty when the file has merely ended, even inside a block.
+    /// Why the replay cannot go on, or that the file holds no block; empty when the file has merely
+    /// ended, even inside a block.
     const std::string& error() const { return _error; }
 
     /// Of the block read last.

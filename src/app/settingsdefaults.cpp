@@ -1,7 +1,11 @@
 #include "app/settingsdefaults.h"
 
+#include "support/numbertext.h"
+
 #include <QStringList>
 
+#include <algorithm>
+#include <map>
 #include <utility>
 
 namespace {
@@ -158,6 +162,77 @@ constexpr std::pair<const char*, const char*> kDefaults[] = {
     {"uploadEphSample", "5"},
 };
 
+// What the window's fields can hold: a tick box, a number box or a list to choose from. The
+// remaining keys hold free text.
+constexpr const char* kTickKeys[] = {
+    "ignoreSslErrors", "rnxAppend",  "autoStart",          "scanRTCM",
+    "rnxV3",           "ephV3",      "pppUsePhase",        "pppEstTropo",
+    "pppGLONASS",      "pppGalileo", "pppPlotCoordinates",
+};
+constexpr const char* kIntegerKeys[] = {
+    "startTab",
+    "statusTab",
+    "rnxSampl",
+    "corrTime",
+    "waitTime",
+    "binSampl",
+    "adviseFail",
+    "adviseReco",
+    "cmbSampl",
+    "reqcSampling",
+    "uploadSamplRtcmEphCorr",
+    "uploadSamplSp3",
+    "uploadSamplClkRnx",
+    "uploadEphSample",
+};
+
+const std::map<QString, QStringList>& choiceTable() {
+    static const std::map<QString, QStringList> table = [] {
+        const QStringList fileIntervals = {"1 min",  "2 min",  "5 min",  "10 min",
+                                           "15 min", "30 min", "1 hour", "1 day"};
+        return std::map<QString, QStringList>{
+            {"onTheFlyInterval", {"1 day", "1 hour", "5 min", "1 min"}},
+            {"rnxIntr", fileIntervals},
+            {"ephIntr", fileIntervals},
+            {"corrIntr", fileIntervals},
+            {"uploadIntr",
+             {"1 day", "1 hour", " 30 min", "15 min", "10 min", "5 min", "2 min", "1 min"}},
+            {"obsRate", {"", "0.1 Hz", "0.2 Hz", "0.5 Hz", "1 Hz", "5 Hz"}},
+            {"perfIntr",
+             {"", "2 sec", " 10 sec", "1 min", "5 min", "15 min", "1 hour", "6 hours", "1 day"}},
+            {"serialBaudRate",
+             {"110", "300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600",
+              "115200"}},
+            {"serialFlowControl", {"OFF", "XONXOFF", "HARDWARE"}},
+            {"serialDataBits", {"5", "6", "7", "8"}},
+            {"serialParity", {"NONE", "ODD", "EVEN", "SPACE"}},
+            {"serialStopBits", {"1", "2"}},
+            {"serialAutoNMEA", {"Auto", "Manual"}},
+            {"pppSPP", {"", "Realtime-PPP", "Realtime-SPP", "Post-Processing"}},
+            {"reqcAction", {"", "Edit/Concatenate", "Analyze"}},
+            {"reqcRnxVersion", {"2", "3"}},
+            {"cmbMethod", {"Filter", "Single-Epoch"}},
+        };
+    }();
+    return table;
+}
+
+/// Keys of the window alone, which the table above leaves out since they have no default.
+constexpr const char* kWindowKeys[] = {"font"};
+
+/// The list keys whose entries may hold a comma, such as the rows of the upload table.
+constexpr const char* kListKeysWithCommas[] = {"uploadMountpointsOut"};
+
+template <std::size_t size>
+bool isAmong(const QString& key, const char* const (&keys)[size]) {
+    return std::any_of(std::begin(keys), std::end(keys),
+                       [&key](const char* name) { return key == name; });
+}
+
+QString quoted(const QString& text) {
+    return '"' + text + '"';
+}
+
 } // namespace
 
 const QVariantMap& defaultSettings() {
@@ -179,5 +254,60 @@ const QVariantMap& defaultSettings() {
 
 bool isListKey(const QString& key) {
     return key == "casterUrlList" || key == "mountPoints" || key == "combineStreams" ||
-           key == "uploadMountpointsOut";
+           isAmong(key, kListKeysWithCommas);
+}
+
+bool isKnownKey(const QString& key) {
+    return defaultSettings().contains(key) || isAmong(key, kWindowKeys);
+}
+
+QStringList settingChoices(const QString& key) {
+    const auto choices = choiceTable().find(key);
+    return choices == choiceTable().end() ? QStringList() : choices->second;
+}
+
+std::variant<QVariant, std::string> valueFromText(const QString& key, const QString& text) {
+    if (!isKnownKey(key)) {
+        return std::string("no such key");
+    }
+    // As a key that a file lacks, or holds as in the defaults.
+    if (text.isEmpty() || text == defaultSettings().value(key).toString()) {
+        return QVariant(text);
+    }
+    if (isAmong(key, kTickKeys) && text != "0" && text != "2") {
+        return quoted(text).toStdString() +
+               " does not fit a tick box, which takes 2 (ticked) or 0 (not ticked)";
+    }
+    if (isAmong(key, kIntegerKeys) && !parseInt(text.toStdString())) {
+        return quoted(text).toStdString() + " is not a whole number";
+    }
+    if (const QStringList choices = settingChoices(key); !choices.isEmpty()) {
+        // Some items begin with a blank, which nobody types.
+        const auto item = std::find_if(choices.begin(), choices.end(), [&](const QString& choice) {
+            return choice.trimmed() == text.trimmed();
+        });
+        if (item == choices.end()) {
+            QStringList accepted;
+            for (const QString& choice : choices) {
+                accepted << quoted(choice.trimmed());
+            }
+            return quoted(text).toStdString() + " is not one of " +
+                   accepted.join(", ").toStdString();
+        }
+        return QVariant(*item);
+    }
+    if (isListKey(key) && !isAmong(key, kListKeysWithCommas)) {
+        // As the file's own reader splits a list, with blanks around the entries dropped.
+        QStringList entries;
+        for (const QString& entry : text.split(',')) {
+            if (!entry.trimmed().isEmpty()) {
+                entries << entry.trimmed();
+            }
+        }
+        return QVariant(entries);
+    }
+    if (isListKey(key)) {
+        return QVariant(QStringList{text});
+    }
+    return QVariant(text);
 }

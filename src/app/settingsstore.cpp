@@ -29,8 +29,7 @@ QVariantMap readKeys(const QString& fileName) {
     for (const QString& key : file.allKeys()) {
         QVariant value = file.value(key);
         // A hand-written text with a comma in it arrives as a list.
-        if (value.type() == QVariant::StringList && !isListKey(key) &&
-            (defaultSettings().contains(key) || key == "font")) {
+        if (value.type() == QVariant::StringList && !isListKey(key) && isKnownKey(key)) {
             value = value.toStringList().join(',');
         }
         values.insert(key, value);

@@ -114,6 +114,10 @@ ruxGetThread& ruxCaster::addGetThread(std::unique_ptr<ruxGetThread> thread) {
     return *added;
 }
 
+int ruxCaster::numRunnable() const {
+    return static_cast<int>(std::ranges::count_if(_threads, &ruxGetThread::canRun));
+}
+
 /// All threads are told first, so that they end side by side.
 void ruxCaster::endThreads(t_threads threads) {
     for (const auto& thread : threads) {

@@ -32,6 +32,8 @@ public:
     /// Takes over a stream, which the caller then starts, or runs itself as a replay does.
     ruxGetThread& addGetThread(std::unique_ptr<ruxGetThread> thread);
     int numStations() const { return static_cast<int>(_threads.size()); }
+    /// Of those, the streams that can run.
+    int numRunnable() const;
 
 public slots:
     void newObs(const QByteArray& staID, const std::vector<t_obs>& obs);

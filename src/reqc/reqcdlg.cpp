@@ -2,6 +2,7 @@
 
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
+#include "app/settingsdefaults.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -35,7 +36,7 @@ QString storedText(const QDateTimeEdit* field) {
 
 reqcDlg::reqcDlg(QWidget* parent) : t_dialog(parent, "RINEX Editing Options") {
     const ruxSettings settings;
-    _version = makeComboBox({"2", "3"}, settings.text("reqcRnxVersion"));
+    _version = makeComboBox(settingChoices("reqcRnxVersion"), settings.text("reqcRnxVersion"));
     _sampling = new QSpinBox(this);
     _sampling->setRange(0, 60);
     _sampling->setSingleStep(5);

@@ -33,6 +33,8 @@ public:
     void terminate() { _stop.request(); }
 
     QByteArray staID() const { return _staID; }
+    /// False for a stream whose format is unknown, which ends at once.
+    bool canRun() const { return _station || _replayFile; }
     QUrl mountPoint() const { return _mountPoint.url; }
     QByteArray latitude() const { return _mountPoint.latitude; }
     QByteArray longitude() const { return _mountPoint.longitude; }

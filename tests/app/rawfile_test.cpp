@@ -50,7 +50,7 @@ TEST_F(RawFile, ACutOffEndIsNormalButADamagedHeaderIsNot) {
     EXPECT_EQ(readBack(start + "2012-09-20T10:00:01 A F 2000000000\nbc"),
               "10:00:00 A F a|10:00:01 A F bc|");
     EXPECT_EQ(readBack(start + "2012-09-20T10:0"), "10:00:00 A F a|");
-    EXPECT_EQ(readBack("1 Version of RUX raw file"), "");
+    EXPECT_THAT(readBack("1 Version of RUX raw file"), EndsWith("the recording is empty"));
 
     for (const std::string& header :
          {"2012-09-20T10:00:01 A 1"s, "yesterday A F 1"s, "2012-09-20T10:00:01 A F -1"s,

@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <variant>
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -31,6 +33,17 @@ TEST_F(Settings, AHandWrittenFileGetsNoDefaults) {
     EXPECT_THAT(settings.list("mountPoints"), ElementsAre("one", "two"));
     EXPECT_EQ(settings.number("pppSigCrd0"), 0.0);
     EXPECT_EQ(settings.text("logFile"), "/data/Zürich");
+}
+
+TEST_F(Settings, AListFromOneTextIsSplitAsTheFileSplitsIt) {
+    const char* text = " //a:1/A RTCM_3 0 0 no 1 ,//b:1/B RTCM_3 0 0 no 1,";
+    dir.write("rux.conf", std::string("mountPoints=") + text + '\n');
+    EXPECT_EQ(std::get<QVariant>(valueFromText("mountPoints", text)).toStringList(),
+              ruxSettings().list("mountPoints"));
+
+    const QString row = "h,80,M,pw,IGS14,2,a.sp3,a.clk,1,2,3";
+    EXPECT_EQ(std::get<QVariant>(valueFromText("uploadMountpointsOut", row)).toStringList(),
+              QStringList{row});
 }
 
 TEST_F(Settings, RereadTakesOnlyAChangedFileWithKeys) {

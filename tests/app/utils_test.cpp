@@ -30,13 +30,14 @@ TEST(Gga, GivesThePositionAtTheClocksUtc) {
 
 TEST(CommandLine, TakesOptionsWithOneOrTwoDashes) {
     const auto line = t_commandLine::parse(
-        {"-file", "x.raw", "--conf", "c", "--key", "a", "-1", "---help", "--key", "b"});
+        {"-file", "x.raw", "--conf", "c", "--key", "a", "-1", "-key", "b", ""});
+    EXPECT_EQ(line.usageError, "");
     EXPECT_FALSE(line.help || line.needsWidgets());
     EXPECT_EQ(line.rawFileName, "x.raw");
     EXPECT_EQ(line.confFileName, "c");
-    EXPECT_THAT(line.keys, testing::ElementsAre(testing::Pair("a", "-1")));
+    EXPECT_THAT(line.keys, testing::ElementsAre(testing::Pair("a", "-1"), testing::Pair("b", "")));
 
     EXPECT_EQ(t_commandLine::parse({"my.rux"}).confFileName, "my.rux");
-    EXPECT_EQ(t_commandLine::parse({"--nw", "my.rux"}).confFileName, "");
-    EXPECT_TRUE(t_commandLine::parse({"--nw", "--display", ":1"}).needsWidgets());
+    EXPECT_EQ(t_commandLine::parse({"---help"}).usageError, R"("---help" is no option)");
+    EXPECT_EQ(t_commandLine::parse({"--nw", "--display", ":1"}).display, ":1");
 }

@@ -15,6 +15,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <variant>
+
 using testing::ElementsAre;
 
 namespace {
@@ -82,6 +84,34 @@ TEST_F(WindowTest, SavesEveryKeyAsItWasLoaded) {
     }
     save(user);
     EXPECT_EQ(dir.read("rux.conf"), before);
+}
+
+TEST_F(WindowTest, TheCommandLineTakesWhatEachFieldCanHold) {
+    const ruxWindow window;
+    const auto fits = [](const QString& key, const QString& text) {
+        return std::holds_alternative<QVariant>(valueFromText(key, text));
+    };
+    for (const QString& key : defaultSettings().keys()) {
+        const auto* widget = window.findChild<QWidget*>(key);
+        if (!widget) {
+            continue;
+        }
+        const bool free =
+            !qobject_cast<const QCheckBox*>(widget) && !qobject_cast<const QSpinBox*>(widget) &&
+            !qobject_cast<const QComboBox*>(widget) && !qobject_cast<const QTabWidget*>(widget);
+        EXPECT_EQ(fits(key, "banana"), free) << key.toStdString();
+        if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
+            for (int i = 0; i < box->count(); ++i) {
+                EXPECT_TRUE(fits(key, box->itemText(i).trimmed())) << key.toStdString();
+            }
+        }
+        if (qobject_cast<const QCheckBox*>(widget)) {
+            EXPECT_TRUE(fits(key, "0") && fits(key, "2") && !fits(key, "1")) << key.toStdString();
+        }
+        if (qobject_cast<const QSpinBox*>(widget)) {
+            EXPECT_TRUE(fits(key, "7")) << key.toStdString();
+        }
+    }
 }
 
 TEST_F(WindowTest, ShowsStoredValuesThatFitNoFieldAsTheNearest) {

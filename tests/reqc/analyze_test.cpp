@@ -109,6 +109,15 @@ TEST_F(QualityCheck, WithADisplayEndsOnlyWhenThePlotsAreSaved) {
     EXPECT_THAT(dir.read("log"), HasSubstr("absent/site_M.png"));
 }
 
+TEST_F(QualityCheck, SavesThePlotsAlsoWhenTheDisplayCannotBeOpened) {
+    const t_processResult result = runProcess(
+        ruxProgram(), ruxArguments(dir, keys(dir.write("site.obs", madeUpFile(30.0, 80))))
+                          << "--display"
+                          << ":97");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(dir.names("*.png").size(), 3);
+}
+
 TEST_F(QualityCheck, ARealStationHasDecimetresOfMultipath) {
     REQUIRE_TEST_DATA();
     ASSERT_EQ(runRux(dir, keys(unpackedTestData("esbc/esbc_00-12.obs.gz", dir))).status, 0);

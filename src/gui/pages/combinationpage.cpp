@@ -54,8 +54,7 @@ t_combinationPage::t_combinationPage(t_settingsBinding& binding)
         addButton("Delete", "Deletes the highlighted rows from the table of streams to combine."),
         &QPushButton::clicked, table, &t_entryTable::removeSelectedRows);
     addRow("Method");
-    addComboBox({"Filter", "Single-Epoch"},
-                {.key = "cmbMethod",
+    addComboBox({.key = "cmbMethod",
                  .width = 14,
                  .help = "Combines the clocks with a Kalman filter, or each epoch by itself. The "
                          "filter is suggested for precise point positioning."});

@@ -54,7 +54,6 @@ t_generalPage::t_generalPage(t_settingsBinding& binding)
                  "example after a crash of the host. Otherwise they are overwritten."});
     addRow("Reread configuration");
     addComboBox(
-        {"1 day", "1 hour", "5 min", "1 min"},
         {.key = "onTheFlyInterval",
          .width = 9,
          .help =

@@ -4,7 +4,6 @@ t_outagesPage::t_outagesPage(t_settingsBinding& binding)
     : t_settingsPage(binding, "Outages", "Failure and recovery reports, advisory notes.") {
     addRow("Observation rate");
     addComboBox(
-        {"", "0.1 Hz", "0.2 Hz", "0.5 Hz", "1 Hz", "5 Hz"},
         {.key = "obsRate",
          .width = 9,
          .help =
@@ -45,8 +44,7 @@ t_miscellaneousPage::t_miscellaneousPage(t_settingsBinding& binding)
                  .help = "The mountpoint of the stream to which the two options below apply. ALL "
                          "applies them to every stream, an empty field to none."});
     addRow("Log latency");
-    addComboBox({"", "2 sec", " 10 sec", "1 min", "5 min", "15 min", "1 hour", "6 hours", "1 day"},
-                {.key = "perfIntr",
+    addComboBox({.key = "perfIntr",
                  .width = 9,
                  .help = "At the end of each such interval, the mean latency of the stream is "
                          "logged with the numbers of epochs and gaps. The clock of this host must "

@@ -1,13 +1,5 @@
 #include "gui/pages/outputpages.h"
 
-namespace {
-
-QStringList fileIntervals() {
-    return {"1 min", "2 min", "5 min", "10 min", "15 min", "30 min", "1 hour", "1 day"};
-}
-
-} // namespace
-
 t_observationsPage::t_observationsPage(t_settingsBinding& binding)
     : t_settingsPage(binding, "RINEX Observations", "Saving RINEX observation files.") {
     addRow("Directory");
@@ -18,7 +10,6 @@ t_observationsPage::t_observationsPage(t_settingsBinding& binding)
                          "or the directory does not exist."});
     addRow("Interval");
     addComboBox(
-        fileIntervals(),
         {.key = "rnxIntr", .width = 9, .help = "The time span of each RINEX observation file."});
     addLabel("  Sampling");
     addSpinBox({0, 60, 5, " sec"}, {.key = "rnxSampl",
@@ -55,7 +46,6 @@ t_ephemerisPage::t_ephemerisPage(t_settingsBinding& binding)
                          "the directory does not exist."});
     addRow("Interval");
     addComboBox(
-        fileIntervals(),
         {.key = "ephIntr", .width = 9, .help = "The time span of each RINEX navigation file."});
     addRow("Port");
     addLineEdit({.key = "outEphPort",
@@ -81,8 +71,7 @@ t_correctionsPage::t_correctionsPage(t_settingsBinding& binding)
          .help = "The directory for the files of orbit, clock and bias corrections, in plain text. "
                  "None are written when the field is empty or the directory does not exist."});
     addRow("Interval");
-    addComboBox(fileIntervals(),
-                {.key = "corrIntr", .width = 9, .help = "The time span of each correction file."});
+    addComboBox({.key = "corrIntr", .width = 9, .help = "The time span of each correction file."});
     addRow("Port");
     addLineEdit({.key = "corrPort",
                  .width = 9,

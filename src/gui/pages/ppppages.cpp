@@ -37,8 +37,7 @@ t_pppInputPage::t_pppInputPage(t_settingsBinding& binding)
 
 void t_pppInputPage::addModeRow() {
     addRow("Mode & mountpoints");
-    addComboBox({"", kRealTimePpp, kRealTimeSpp, kPostProcessing},
-                {.key = "pppSPP",
+    addComboBox({.key = "pppSPP",
                  .help = "Chooses between precise point positioning (PPP) and plain single point "
                          "positioning (SPP) in real time, and post-processing. In post-processing, "
                          "an observation, a navigation and a correction file give a PPP solution; "

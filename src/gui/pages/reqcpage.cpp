@@ -10,8 +10,7 @@ t_reqcPage::t_reqcPage(t_settingsBinding& binding)
     : t_settingsPage(binding, "RINEX Editing && QC",
                      "RINEX file editing, concatenation and quality check.") {
     addRow("Action");
-    addComboBox({"", "Edit/Concatenate", "Analyze"},
-                {.key = "reqcAction",
+    addComboBox({.key = "reqcAction",
                  .width = 15,
                  .help = "Makes Start edit and concatenate RINEX version 2 or 3 files, or check "
                          "their quality, instead of retrieving streams. Several input files are "

@@ -15,33 +15,27 @@ t_serialPage::t_serialPage(t_settingsBinding& binding)
                          "Linux, /dev/ttyd0 on FreeBSD or COM1 on Windows. Plug the cable in "
                          "before you press Start."});
     addRow("Baud rate");
-    addComboBox(
-        {"110", "300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"},
-        {.key = "serialBaudRate",
-         .width = 9,
-         .help = "The baud rate, as set in the receiver. A high rate is recommended."});
+    addComboBox({.key = "serialBaudRate",
+                 .width = 9,
+                 .help = "The baud rate, as set in the receiver. A high rate is recommended."});
     addLabel("Flow control");
-    addComboBox({"OFF", "XONXOFF", "HARDWARE"},
-                {.key = "serialFlowControl",
+    addComboBox({.key = "serialFlowControl",
                  .width = 11,
                  .help = "The flow control, as set in the receiver. Choose OFF when in doubt."});
     addRow("Data bits");
-    addComboBox({"5", "6", "7", "8"},
-                {.key = "serialDataBits",
+    addComboBox({.key = "serialDataBits",
                  .width = 5,
                  .help = "The number of data bits, as set in the receiver; often 8."});
     addLabel("Parity");
-    addComboBox({"NONE", "ODD", "EVEN", "SPACE"},
-                {.key = "serialParity",
+    addComboBox({.key = "serialParity",
                  .width = 9,
                  .help = "The parity, as set in the receiver; often NONE."});
     addLabel("   Stop bits");
-    addComboBox({"1", "2"}, {.key = "serialStopBits",
-                             .width = 5,
-                             .help = "The number of stop bits, as set in the receiver; often 1."});
+    addComboBox({.key = "serialStopBits",
+                 .width = 5,
+                 .help = "The number of stop bits, as set in the receiver; often 1."});
     addRow("NMEA");
-    addComboBox({"Auto", "Manual"},
-                {.key = "serialAutoNMEA",
+    addComboBox({.key = "serialAutoNMEA",
                  .width = 9,
                  .help = "Auto passes the receiver's NMEA GGA sentences on to the broadcaster, "
                          "saves them in a file, or both. Choose Manual only for the stream of a "

@@ -1,5 +1,6 @@
 #include "gui/pages/settingspage.h"
 
+#include "app/settingsdefaults.h"
 #include "gui/dialog.h"
 
 #include <QCheckBox>
@@ -102,9 +103,9 @@ void t_settingsPage::addCheckBox(const t_field& field, Qt::Alignment alignment) 
     _grid->setAlignment(box, alignment);
 }
 
-void t_settingsPage::addComboBox(const QStringList& items, const t_field& field) {
+void t_settingsPage::addComboBox(const t_field& field) {
     auto* box = new QComboBox;
-    box->addItems(items);
+    box->addItems(settingChoices(field.key));
     addField(box, field);
 }
 

@@ -51,7 +51,8 @@ protected:
 
     QLineEdit* addLineEdit(const t_field& field);
     void addCheckBox(const t_field& field, Qt::Alignment alignment = Qt::AlignLeft);
-    void addComboBox(const QStringList& items, const t_field& field);
+    /// With the items that the settings table gives for its key.
+    void addComboBox(const t_field& field);
     void addSpinBox(const t_range& range, const t_field& field);
     void addFileChooser(qtFileChooser::Mode mode, const t_field& field);
     QPushButton* addButton(const QString& text, const QString& help);

@@ -20,8 +20,7 @@ t_uploadCorrectionsPage::t_uploadCorrectionsPage(t_settingsBinding& binding)
     connect(addButton("Del Row", "Deletes the highlighted rows from the table of uploads."),
             &QPushButton::clicked, _table, &t_uploadTable::removeSelectedRows);
     addLabel("Interval");
-    addComboBox({"1 day", "1 hour", " 30 min", "15 min", "10 min", "5 min", "2 min", "1 min"},
-                {.key = "uploadIntr", .help = "The time span of each SP3 and clock RINEX file."});
+    addComboBox({.key = "uploadIntr", .help = "The time span of each SP3 and clock RINEX file."});
     addLabel("     Sampling:    Orb");
     addSpinBox({0, 60, 5, " sec"},
                {.key = "uploadSamplRtcmEphCorr",
