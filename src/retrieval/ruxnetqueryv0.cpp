@@ -10,7 +10,9 @@ void ruxNetQueryV0::open(const QByteArray& /*gga*/) {
 QByteArray ruxNetQueryV0::read() {
     const QByteArray data = _connection.read(t_deadline(kPlainPortTimeout));
     if (data.isEmpty()) {
-        fail(requestUrl().path().toUtf8() + " read timeout");
+        // A port that closes says so at once; only silence is a timeout.
+        fail(_connection.isConnected() ? requestUrl().path().toUtf8() + " read timeout"
+                                       : aboutStream(_connection.errorText()));
     }
     return data;
 }

@@ -151,6 +151,18 @@ TEST_F(Transport, APortThatCannotBeHadFailsAndSaysWhy) {
     EXPECT_THAT(messages(), EndsWith("M: Cannot open serial port /dev/none/ttyS9\n"));
 }
 
+TEST_F(Transport, APlainPortThatClosesIsNamedAsTheCauseAndNotAsATimeout) {
+    // A plain port sends without being asked.
+    t_scriptedCaster caster([](t_casterConnection& client) {
+        client.send("ab");
+        client.close();
+    });
+    ASSERT_EQ(start("N", caster.url("M")), ruxNetQuery::running);
+    EXPECT_EQ(read(3), "ab");
+    EXPECT_EQ(transport->status(), ruxNetQuery::failed);
+    EXPECT_EQ(messages(), "M: The remote host closed the connection\n");
+}
+
 TEST_F(Transport, ABroadcasterThatNeverAnswersTimesOutOrGivesWayToAStop) {
     t_scriptedCaster caster([](t_casterConnection& client) { client.stall(); });
     const t_udpPeer udpCaster;
