@@ -43,11 +43,9 @@ QByteArray connectionProblem(const t_mountPoint& mountPoint) {
         return toByteArray(portOutOfRange(port.toStdString()));
     }
     const std::optional<t_endpoint> proxy = configuredProxy();
-    if (!proxy || !usesProxy(mountPoint.ntripVersion) || isPortNumber(proxy->port)) {
-        return {};
-    }
-    return proxy->port == 0 ? "no proxy port given"
-                            : "proxy " + toByteArray(portOutOfRange(std::to_string(proxy->port)));
+    return proxy && usesProxy(mountPoint.ntripVersion)
+               ? toByteArray(portProblem(proxy->port, "proxy port"))
+               : QByteArray();
 }
 
 } // namespace

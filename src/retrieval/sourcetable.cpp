@@ -102,9 +102,8 @@ struct t_tableDownload {
 t_tableDownload fetchTable(const QString& ntripVersion, const QString& casterHost, int casterPort,
                            const t_stopSignal& stop) {
     // QUrl would drop a port outside 1-65535 and let the request go to the default one.
-    if (casterPort != kNoPort && !isPortNumber(casterPort)) {
-        const std::string problem =
-            casterPort == 0 ? "no port given" : portOutOfRange(std::to_string(casterPort));
+    if (const std::string problem = casterPort == kNoPort ? "" : portProblem(casterPort);
+        !problem.empty()) {
         ruxApp::instance()->slotMessage(
             casterHost.toUtf8() + ": " + toByteArray(problem) + ", not downloaded", true);
         return {};

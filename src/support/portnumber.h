@@ -12,6 +12,16 @@ constexpr bool isPortNumber(long long port) {
 }
 
 /// "port 70000 is not in 1-65535", for a port as it was written.
-inline std::string portOutOfRange(std::string_view written) {
-    return "port " + std::string(written) + " is not in 1-65535";
+inline std::string portOutOfRange(std::string_view written, std::string_view noun = "port") {
+    return std::string(noun) + ' ' + std::string(written) + " is not in 1-65535";
+}
+
+/// Why a port that a setting gives cannot be used, where an empty setting reads as 0: "no port
+/// given" or as portOutOfRange(). Empty for a port number.
+inline std::string portProblem(long long port, std::string_view noun = "port") {
+    if (isPortNumber(port)) {
+        return {};
+    }
+    return port == 0 ? "no " + std::string(noun) + " given"
+                     : portOutOfRange(std::to_string(port), noun);
 }

@@ -22,10 +22,7 @@ struct t_uploadTarget {
         if (host.trimmed().isEmpty()) {
             return "no host given";
         }
-        if (port == 0) {
-            return "no port given";
-        }
-        return isPortNumber(port) ? std::string() : portOutOfRange(std::to_string(port));
+        return portProblem(port);
     }
 };
 
