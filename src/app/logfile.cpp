@@ -15,9 +15,9 @@ void t_logFile::write(std::string_view message, bool orStandardError) {
     if (emptyLineBefore) {
         message.remove_prefix(1);
     }
-    std::string line = dateTimeText(now, u"yy-MM-dd hh:mm:ss ");
-    line += message;
-    line += '\n';
+    const auto line = [&] {
+        return dateTimeText(now, u"yy-MM-dd hh:mm:ss ") + std::string(message) + '\n';
+    };
 
     QString baseName;
     if (!_file.isOpenFor(now.date())) {
@@ -25,10 +25,10 @@ void t_logFile::write(std::string_view message, bool orStandardError) {
         if (baseName.isEmpty()) {
             _file.close();
             if (orStandardError) {
-                std::fputs(line.c_str(), stderr);
+                std::fputs(line().c_str(), stderr);
             }
             return;
         }
     }
-    _file.write(baseName, now.date(), emptyLineBefore ? '\n' + line : line);
+    _file.write(baseName, now.date(), emptyLineBefore ? '\n' + line() : line());
 }
