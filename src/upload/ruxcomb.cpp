@@ -51,8 +51,7 @@ ruxComb::~ruxComb() = default;
 void ruxComb::readAntex(const QString& fileName) {
     _antex = std::make_unique<ruxAntex>();
     if (_antex->readFile(fileName) != 0) {
-        emit newMessage(toByteArray(_antex->error()), true);
-        emit newMessage("wrong ANTEX file", true);
+        emit newMessage(toByteArray("wrong ANTEX file: " + _antex->error()), true);
         _antex.reset();
     }
 }
