@@ -26,6 +26,7 @@ private:
     };
 
     std::string noOutputReason() const;
+    std::string noEpochReason(const QString& outputPath) const;
     void logOptions();
     void editObservations(const QString& outputPath);
     void editRnxObsHeader(t_rnxObsHeader& header) const;
