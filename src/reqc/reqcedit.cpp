@@ -102,6 +102,10 @@ std::string t_reqcEdit::noOutputReason() const {
 /// Why the edit has written no epoch, which leaves no file behind.
 std::string t_reqcEdit::noEpochReason(const QString& outputPath) const {
     std::string reason = "Nothing is written to " + outputPath.toStdString() + ": ";
+    if (_epochsInWindow > 0) {
+        return reason + formatText("none of the %ld epochs falls on the sampling grid of %d s",
+                                   _epochsInWindow, _samplingRate);
+    }
     if (!_begTime.valid() && !_endTime.valid()) {
         return reason + "the observation files hold no epoch";
     }
@@ -185,6 +189,7 @@ void t_reqcEdit::copyEpochs(t_rnxObsFile& input, t_epochThinner& thinner) {
             return;
         }
         if (epoch->tt >= _begTime) {
+            ++_epochsInWindow;
             const int revision = input.headerRevision();
             const bool isNew = std::exchange(knownRevision, revision) != revision;
             thinner.put(*epoch, isNew ? &input.header() : nullptr);

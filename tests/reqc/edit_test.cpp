@@ -139,6 +139,9 @@ TEST_F(RinexEditing, AFailureIsToldAndHarmsNoFile) {
              ": the observation files hold no epoch from 2024-03-02 00:00:00 to their end\n"},
         {{{"reqcObsFile", dir.write("header.obs", header)}},
          "the observation files hold no epoch\n"},
+        {{{"reqcObsFile", dir.write("off.obs", header + epoch(1) + epoch(2))},
+          {"reqcSampling", "30"}},
+         "none of the 2 epochs falls on the sampling grid of 30 s\n"},
         {{{"reqcAction", "Analyze"}, {"reqcOutLogFile", ""}},
          "The analysis has nowhere to go: set reqcOutLogFile for the report or reqcPlotDir for the "
          "plots\n"},
