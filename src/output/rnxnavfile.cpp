@@ -58,7 +58,9 @@ t_rnxNavFile::t_rnxNavFile(QString fileName, e_inpOut inpOut)
     }
     _error = reader.error();
     if (!hasHeader && _error.empty()) {
-        _error = "Cannot read " + fileName.toStdString() + ": no RINEX header";
+        const bool isEmpty = reader.lineNumber() == 0;
+        _error = "Cannot read " + fileName.toStdString() +
+                 (isEmpty ? ": it is empty" : ": no RINEX header");
     }
 }
 

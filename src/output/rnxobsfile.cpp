@@ -73,7 +73,10 @@ t_rnxObsFile::t_rnxObsFile(QString fileName)
 t_rnxObsFile::t_rnxObsFile(const QString& path, t_asItStands) : _lines(path) {
     // Anything else would be read as a header without an end.
     const std::optional<std::string_view> first = nextLine();
-    if (!first || !isObservationFileStart(*first)) {
+    if (!first) {
+        throw t_rnxError("t_rnxObsFile: " + fileName().toStdString() + " is empty");
+    }
+    if (!isObservationFileStart(*first)) {
         fail("not a RINEX observation file");
     }
     _lines.putBack();

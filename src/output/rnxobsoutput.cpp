@@ -3,6 +3,7 @@
 #include "output/rnxobsfile.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -26,9 +27,19 @@ t_rnxObsHeader& t_rnxObsOutput::setHeader(const t_rnxObsHeader& input, double ta
     return _header;
 }
 
-bool t_rnxObsOutput::open(const QString& path, const t_rnxOrigin& origin) {
-    return _file.open(path, t_outputFile::e_mode::truncate) &&
-           _file.writeNow(_header.write(origin));
+void t_rnxObsOutput::open(const QString& path, const t_rnxOrigin& origin) {
+    _path = path;
+    _headerText = _header.write(origin);
+}
+
+void t_rnxObsOutput::write(std::string_view record) {
+    if (!_headerText.empty()) {
+        const std::string header = std::exchange(_headerText, {});
+        _failed = !_file.open(_path, t_outputFile::e_mode::truncate) || !_file.writeNow(header);
+    }
+    if (!_failed) {
+        _file.write(record);
+    }
 }
 
 void t_rnxObsOutput::checkNewHeader(const t_rnxObsHeader& input) {
@@ -41,12 +52,13 @@ void t_rnxObsOutput::checkNewHeader(const t_rnxObsHeader& input) {
         for (const std::string& line : lines) {
             _text += line;
         }
-        _file.write(_text);
+        write(_text);
     }
 }
 
 void t_rnxObsOutput::writeEpoch(const t_rnxEpo& epoch) {
     _text.clear();
     appendRnxEpoch(_text, _converter.convert(epoch), _header.version, e_rnxMissing::blank);
-    _file.write(_text);
+    _hasEpochs = true;
+    write(_text);
 }

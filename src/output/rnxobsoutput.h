@@ -12,8 +12,9 @@ public:
     /// Adopts the first input's header. The result may be edited, apart from its version and its
     /// observation types, until open().
     t_rnxObsHeader& setHeader(const t_rnxObsHeader& input, double targetVersion);
-    /// Replaces the file and writes the header.
-    bool open(const QString& path, const t_rnxOrigin& origin);
+    /// Takes the header as it stands. The file is replaced only with the first epoch, so that an
+    /// output without any leaves an earlier file as it was.
+    void open(const QString& path, const t_rnxOrigin& origin);
     /// Adopts the header of the epochs that follow. If the output's observation types change with
     /// it, an event record says so.
     void checkNewHeader(const t_rnxObsHeader& input);
@@ -21,9 +22,20 @@ public:
     void writeEpoch(const t_rnxEpo& epoch);
     /// See t_rnxConverter::leftOutNote().
     std::string leftOutNote() const { return _converter.leftOutNote(); }
+    /// Whether an epoch has been written, or tried to.
+    bool hasEpochs() const { return _hasEpochs; }
+    /// Whether the file could not be opened or given its header, which has been reported.
+    bool failed() const { return _failed; }
 
 private:
+    /// Opens the file at the first record.
+    void write(std::string_view record);
+
     t_outputFile _file;
+    QString _path;
+    std::string _headerText; ///< until the file is opened
+    bool _hasEpochs = false;
+    bool _failed = false;
     t_rnxConverter _converter;
     t_rnxObsHeader _header;
     std::string _text;

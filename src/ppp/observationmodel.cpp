@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -75,15 +76,15 @@ double windUpFraction(const Vector3& satellite, const Vector3& receiver, const V
 
 t_observationModel::t_observationModel(const t_pppOpt& opt, t_pppListener& listener)
     : _opt(opt), _listener(listener) {
-    if (opt.antexFile.isEmpty()) {
+    // Without a receiver antenna the file has nothing for the model: the combination may use it.
+    if (opt.antexFile.isEmpty() || opt.antennaName.empty()) {
         return;
     }
     ruxAntex antex;
     if (antex.readFile(opt.antexFile) == 0) {
         _antex = std::move(antex);
     } else {
-        listener.emitNewMessage(antex.error(), true);
-        listener.emitNewMessage("wrong ANTEX file", true);
+        listener.reportRefusal("wrong ANTEX file: " + antex.error());
     }
 }
 
@@ -134,13 +135,14 @@ double t_observationModel::windUp(const t_satData& satData, const Vector3& recei
 }
 
 /// What the way from the marker to the antenna's phase centre adds to the range.
-double t_observationModel::antennaOffset(const t_satData& satData) const {
+double t_observationModel::antennaOffset(const t_satData& satData) {
     double offset = -_opt.antEccNEU.dot(lineOfSight(satData));
     if (_antex) {
         if (const auto pco = _antex->pco(_opt.antennaName, satData.eleSat)) {
             offset += *pco;
-        } else {
-            _listener.emitNewMessage("ANTEX: antenna >" + _opt.antennaName + "< not found", true);
+        } else if (!std::exchange(_antennaMissingTold, true)) {
+            _listener.emitWarning("ANTEX: antenna >" + _opt.antennaName + "< not found in " +
+                                  _opt.antexFile.toStdString());
         }
     }
     return offset;

@@ -17,7 +17,8 @@ double windUpFraction(const Vector3& satellite, const Vector3& receiver, const V
 /// What the ionosphere-free observations of a satellite should be, given the filter's state.
 class t_observationModel {
 public:
-    /// Reads the ANTEX file, if the options name one; without it no antenna offset is applied.
+    /// Reads the ANTEX file, if the options name one and a receiver antenna; without them no
+    /// antenna offset is applied.
     t_observationModel(const t_pppOpt& opt, t_pppListener& listener);
 
     void beginEpoch(const ruxTime& time);
@@ -35,11 +36,12 @@ private:
     };
 
     double windUp(const t_satData& satData, const Vector3& receiver);
-    double antennaOffset(const t_satData& satData) const;
+    double antennaOffset(const t_satData& satData);
 
     const t_pppOpt& _opt;
     t_pppListener& _listener;
     std::optional<ruxAntex> _antex;
+    bool _antennaMissingTold = false; ///< the options name one receiver antenna
     ruxTime _time;
     Vector3 _sun = Vector3::Zero();
     Vector3 _moon = Vector3::Zero();

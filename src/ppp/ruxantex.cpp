@@ -103,6 +103,10 @@ int ruxAntex::readFile(const QString& fileName) {
         }
     }
     _error = reader.error();
+    if (_error.empty() && _antennas.empty()) {
+        // Perhaps another kind of file, which would otherwise pass for one without the antenna.
+        _error = fileName.toStdString() + " holds no antenna";
+    }
     return _error.empty() ? 0 : -1;
 }
 

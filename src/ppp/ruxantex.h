@@ -15,7 +15,7 @@
 class ruxAntex {
 public:
     /// Adds the file's antennas; of several with one name the last holds. The result is 0, or -1
-    /// when the file cannot be read or its blocks are out of order.
+    /// when the file cannot be read, its blocks are out of order or it holds no antenna.
     int readFile(const QString& fileName);
     /// Why readFile() failed, with the file's name.
     const std::string& error() const { return _error; }

@@ -12,10 +12,21 @@
 #include "support/samefile.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
 constexpr int kEpochsPerProgress = 10;
+
+/// Where the user looks, apart from the results.
+void showWarning(const std::string& msg) {
+    ruxApp& app = *ruxApp::instance();
+    if (app.mode() == ruxApp::windowMode) {
+        emit app.newMessage(toByteArray(msg), true);
+    } else {
+        std::fprintf(stderr, "%s\n", msg.c_str());
+    }
+}
 
 /// The three input files, read in step. Only a fault of the observation file, which is thrown, ends
 /// the run; those of the others are reported.
@@ -126,7 +137,8 @@ private:
 
 t_postProcessing::t_postProcessing(QObject* parent)
     : QThread(parent), _opt(std::make_unique<t_pppOpt>(pppOptionsFromSettings())),
-      _outFileName(ruxSettings().path("postOutFile")) {}
+      _outFileName(ruxSettings().path("postOutFile")),
+      _hasLogFile(!ruxSettings().path("logFile").isEmpty()) {}
 
 t_postProcessing::~t_postProcessing() {
     requestInterruption();
@@ -139,6 +151,12 @@ void t_postProcessing::run() {
     }
     if (_opt->obsFileName.isEmpty()) {
         fail("No observation file is given");
+        return;
+    }
+    if (_outFileName.isEmpty() && _opt->nmeaFile.isEmpty() && !_hasLogFile &&
+        ruxApp::instance()->mode() == ruxApp::batchMode) {
+        fail("Post-processing has nowhere to write its results: set postOutFile, logFile or "
+             "nmeaFile");
         return;
     }
     t_outputFile output(reporter());
@@ -174,6 +192,7 @@ void t_postProcessing::processFiles(t_outputFile& output) {
     };
     t_inputFiles input(*_opt, reporter());
     ruxPPPclient client("POST", *_opt, writeMessage, reporter());
+    client.setWarningHandler(showWarning);
     input.connectTo(client);
     bool positioned = false;
     connect(&client, &ruxPPPclient::newPosition, [&positioned] { positioned = true; });

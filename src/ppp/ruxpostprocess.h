@@ -11,7 +11,8 @@
 struct t_pppOpt;
 
 /// Positions a receiver from a RINEX observation file, a navigation file and, for precise point
-/// positioning, a corrections file. The results go to "postOutFile", or else to the log.
+/// positioning, a corrections file. The results go to "postOutFile", or else to the log. A batch
+/// run with neither, and without "nmeaFile", fails before it starts.
 ///
 /// The end of the run is QThread::finished(). requestInterruption() ends it after the current
 /// epoch, and so does the destructor.
@@ -43,6 +44,7 @@ private:
 
     const std::unique_ptr<const t_pppOpt> _opt;
     const QString _outFileName;
+    const bool _hasLogFile;
     bool _hasRun = false;
     std::atomic<bool> _failed = false;
 };

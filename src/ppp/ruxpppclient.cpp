@@ -33,8 +33,8 @@ ruxPPPclient::ruxPPPclient(const QByteArray& staID, t_pppOpt opt, const t_messag
 
 ruxPPPclient::ruxPPPclient(const QByteArray& staID, t_pppOpt opt, const t_messageHandler& onMessage,
                            const t_reporter& onFileError, bool connectSlots)
-    : ruxEphUser(connectSlots), _opt(std::move(opt)), _corrections(_opt.pppCorrMount),
-      _nmeaFile(onFileError) {
+    : ruxEphUser(connectSlots), _opt(std::move(opt)), _onFileError(onFileError),
+      _corrections(_opt.pppCorrMount), _nmeaFile(onFileError) {
     connect(this, &ruxPPPclient::newMessage, this, onMessage, Qt::DirectConnection);
     if (!_opt.nmeaFile.isEmpty()) {
         using enum t_outputFile::e_mode;
@@ -78,6 +78,17 @@ void ruxPPPclient::slotNewCorrections(const QList<QString>& corrList) {
 
 void ruxPPPclient::emitNewMessage(std::string_view msg, bool showOnScreen) {
     emit newMessage(toByteArray(msg), showOnScreen);
+}
+
+void ruxPPPclient::emitWarning(std::string_view msg) {
+    emitNewMessage(msg, true);
+    if (_onWarning) {
+        _onWarning(std::string(msg));
+    }
+}
+
+void ruxPPPclient::reportRefusal(std::string_view reason) {
+    _onFileError(std::string(reason));
 }
 
 void ruxPPPclient::emitNewNMEAstr(std::string_view sentence) {

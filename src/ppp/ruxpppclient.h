@@ -30,6 +30,10 @@ public:
                  const t_reporter& onFileError);
     ~ruxPPPclient() override;
 
+    /// Hands the warnings, such as an antenna that the ANTEX file lacks, to `onWarning` as well as
+    /// to newMessage(), for a caller that writes the messages to a file.
+    void setWarningHandler(t_reporter onWarning) { _onWarning = std::move(onWarning); }
+
     /// Takes one satellite's record. The first record of another time completes the epoch before.
     void putNewObs(const t_obs& obs);
     /// Takes the newest epoch as complete, too. Epochs that wait for corrections go on waiting.
@@ -50,6 +54,8 @@ private:
 
     void emitNewMessage(std::string_view msg, bool showOnScreen) override;
     void emitNewNMEAstr(std::string_view sentence) override;
+    void emitWarning(std::string_view msg) override;
+    void reportRefusal(std::string_view reason) override;
 
     void processEpochs();
     bool waitsForCorrections(const t_epoData& epoch) const;
@@ -57,6 +63,8 @@ private:
     bool cmpToT(const ruxTime& reception, t_satData& satData) const;
 
     const t_pppOpt _opt;
+    const t_reporter _onFileError;
+    t_reporter _onWarning;
     t_pppCorrections _corrections;
     std::deque<t_epoData> _epoData; ///< oldest first
     t_outputFile _nmeaFile;

@@ -24,6 +24,10 @@ void t_reqcAnalyze::run() {
         fail("No observation file is given to analyze");
         return;
     }
+    if (const std::string reason = nowhereReason(); !reason.empty()) {
+        fail(reason);
+        return;
+    }
     const std::vector<t_obsInput> inputs = initRnxObsFiles();
     const t_ephs ephs = readEphemerides().value_or(t_ephs());
     for (const t_obsInput& input : inputs) {
@@ -36,6 +40,21 @@ void t_reqcAnalyze::run() {
             fail(std::string("Exception ") + error.what());
         }
     }
+}
+
+/// Why a run without a window would keep nothing of the analysis; empty when it keeps something.
+std::string t_reqcAnalyze::nowhereReason() const {
+    const ruxApp& app = *ruxApp::instance();
+    if (app.mode() != ruxApp::batchMode || !logFileName().isEmpty()) {
+        return {};
+    }
+    const std::string failure = "The analysis has nowhere to go: ";
+    if (_plotDir.isEmpty()) {
+        return failure + "set reqcOutLogFile for the report or reqcPlotDir for the plots";
+    }
+    return app.GUIenabled() ? std::string()
+                            : failure + "set reqcOutLogFile for the report, or give --display so "
+                                        "that the plots for reqcPlotDir can be drawn";
 }
 
 bool t_reqcAnalyze::isFurtherOutput(const QString& path) const {

@@ -24,6 +24,7 @@ protected:
     bool isFurtherOutput(const QString& path) const override;
 
 private:
+    std::string nowhereReason() const;
     void analyzeFile(const QString& path, const t_ephs& ephs);
     void handOverPlots(t_plotData data);
 

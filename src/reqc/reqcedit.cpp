@@ -75,6 +75,11 @@ void t_reqcEdit::run() {
         fail(noOutputReason());
         return;
     }
+    if (!obsOutput.isEmpty() && _begTime.valid() && _endTime.valid() && _endTime < _begTime) {
+        fail("The time window ends before it begins: reqcEndDateTime " + timeText(_endTime) +
+             " is before reqcStartDateTime " + timeText(_begTime));
+        return;
+    }
     if (!obsOutput.isEmpty()) {
         editObservations(obsOutput);
     }
@@ -92,6 +97,21 @@ std::string t_reqcEdit::noOutputReason() const {
     }
     return _obsFileNames.isEmpty() ? "No output file is given for the navigation files"
                                    : "No output file is given for the observation files";
+}
+
+/// Why the edit has written no epoch, which leaves no file behind.
+std::string t_reqcEdit::noEpochReason(const QString& outputPath) const {
+    std::string reason = "Nothing is written to " + outputPath.toStdString() + ": ";
+    if (_epochsInWindow > 0) {
+        return reason + formatText("none of the %ld epochs falls on the sampling grid of %d s",
+                                   _epochsInWindow, _samplingRate);
+    }
+    if (!_begTime.valid() && !_endTime.valid()) {
+        return reason + "the observation files hold no epoch";
+    }
+    const std::string begin = _begTime.valid() ? timeText(_begTime) : "their start";
+    const std::string end = _endTime.valid() ? timeText(_endTime) : "their end";
+    return reason + "the observation files hold no epoch from " + begin + " to " + end;
 }
 
 void t_reqcEdit::logOptions() {
@@ -129,16 +149,20 @@ void t_reqcEdit::editObservations(const QString& outputPath) {
             t_rnxObsFile input(path);
             if (std::exchange(isFirst, false)) {
                 editRnxObsHeader(output.setHeader(input.header(), _rnxVersion));
-                if (!output.open(outputPath, _origin)) {
-                    return;
-                }
+                output.open(outputPath, _origin);
             }
             copyEpochs(input, thinner);
+            if (output.failed()) {
+                return;
+            }
         }
     } catch (const t_rnxError& error) {
         fail(std::string("Exception ") + error.what());
     }
     thinner.release();
+    if (!output.hasEpochs() && !failed()) {
+        fail(noEpochReason(outputPath));
+    }
     if (const std::string note = output.leftOutNote(); !note.empty()) {
         warn(note);
     }
@@ -165,6 +189,7 @@ void t_reqcEdit::copyEpochs(t_rnxObsFile& input, t_epochThinner& thinner) {
             return;
         }
         if (epoch->tt >= _begTime) {
+            ++_epochsInWindow;
             const int revision = input.headerRevision();
             const bool isNew = std::exchange(knownRevision, revision) != revision;
             thinner.put(*epoch, isNew ? &input.header() : nullptr);

@@ -26,6 +26,7 @@ private:
     };
 
     std::string noOutputReason() const;
+    std::string noEpochReason(const QString& outputPath) const;
     void logOptions();
     void editObservations(const QString& outputPath);
     void editRnxObsHeader(t_rnxObsHeader& header) const;
@@ -38,6 +39,7 @@ private:
     int _samplingRate = 0; ///< [s], 0 for every epoch
     ruxTime _begTime;      ///< unset for an open end, like the next
     ruxTime _endTime;
+    long _epochsInWindow = 0;
     t_rnxOrigin _origin;
     std::vector<t_renaming> _renamings;
 };

@@ -87,7 +87,7 @@ std::vector<t_reqcWorker::t_obsInput> t_reqcWorker::initRnxObsFiles() {
         try {
             inputs.push_back({path, t_rnxObsFile(path).header().startTime});
         } catch (const t_rnxError& error) {
-            fail("Error in rnxObsFile " + path.toStdString() + '\n' + error.what());
+            fail(error.what()); // which names the file
         }
     }
     std::ranges::stable_sort(inputs, {}, &t_obsInput::startTime);

@@ -60,6 +60,8 @@ protected:
     void fail(const std::string& reason);
     t_reporter reporter();
 
+    const QString& logFileName() const { return _logFileName; }
+
     /// As the user gave them.
     const QStringList _obsFileNames;
     const QStringList _navFileNames;

@@ -7,6 +7,8 @@
 #include "ppp/ruxantex.h"
 #include "support/numbertext.h"
 
+#include <algorithm>
+
 namespace {
 
 /// From an RTNet line's first position to its second.
@@ -61,7 +63,7 @@ std::string correctionLine(const ruxTime& time, const cmbCorr& corr) {
 } // namespace
 
 t_cmbOutput dumpResults(const ruxTime& time, const t_cmbResults& results, const ruxAntex* antex) {
-    t_cmbOutput output{epochLine(time), {}, 0};
+    t_cmbOutput output{epochLine(time), {}, {}};
     const auto antennaOffset = [&](t_prn prn, const ruxTime& at,
                                    const t_satState& state) -> Vector3 {
         if (!antex) {
@@ -69,7 +71,10 @@ t_cmbOutput dumpResults(const ruxTime& time, const t_cmbResults& results, const 
         }
         const std::optional<Vector3> offset =
             antex->satCoMcorrection(prn, at.mjddec(), state.position);
-        output.numAntennasNotFound += offset ? 0 : 1;
+        if (!offset &&
+            std::ranges::find(output.antennasNotFound, prn) == output.antennasNotFound.end()) {
+            output.antennasNotFound.push_back(prn);
+        }
         return offset.value_or(Vector3::Zero());
     };
 

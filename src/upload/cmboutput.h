@@ -8,7 +8,8 @@ class ruxAntex;
 struct t_cmbOutput {
     std::string rtnetText;              ///< for the uploads; see upload/rtnet.h
     std::vector<std::string> corrLines; ///< for the PPP client, from the station "INTERNAL"
-    int numAntennasNotFound = 0;        ///< positions that could not be moved to the centre of mass
+    /// Satellites whose positions could not be moved to the centre of mass, each once.
+    std::vector<t_prn> antennasNotFound;
 };
 
 /// A satellite whose correction cannot be applied is left out. Without `antex`, which may be null,

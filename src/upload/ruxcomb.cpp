@@ -7,8 +7,6 @@
 #include "upload/cmboutput.h"
 #include "upload/ruxrtnetdecoder.h"
 
-#include <cstdio>
-
 namespace {
 
 t_cmbOptions readOptions() {
@@ -49,10 +47,10 @@ ruxComb::ruxComb()
 ruxComb::~ruxComb() = default;
 
 void ruxComb::readAntex(const QString& fileName) {
+    _antexFile = fileName;
     _antex = std::make_unique<ruxAntex>();
     if (_antex->readFile(fileName) != 0) {
-        emit newMessage(toByteArray(_antex->error()), true);
-        emit newMessage("wrong ANTEX file", true);
+        emit newMessage(toByteArray("wrong ANTEX file: " + _antex->error()), true);
         _antex.reset();
     }
 }
@@ -64,8 +62,12 @@ void ruxComb::processCorrLine(const QString& staID, const QString& line) {
 
 void ruxComb::publish(const ruxTime& time, const t_cmbResults& results) {
     const t_cmbOutput output = dumpResults(time, results, _antex.get());
-    for (int i = 0; i < output.numAntennasNotFound; ++i) {
-        std::puts("antenna not found");
+    for (const t_prn prn : output.antennasNotFound) {
+        if (_toldAntennas.insert(prn).second) {
+            emit newMessage(toByteArray("ANTEX: antenna of " + prn.toString() + " not found in " +
+                                        _antexFile.toStdString()),
+                            true);
+        }
     }
 
     if (!_rtnetDecoder) {

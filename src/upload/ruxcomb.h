@@ -3,6 +3,8 @@
 #include "corrections/ruxephuser.h"
 #include "upload/combiner.h"
 
+#include <set>
+
 class ruxAntex;
 class ruxRtnetDecoder;
 
@@ -29,6 +31,8 @@ private:
 
     t_combiner _combiner;
     std::unique_ptr<ruxAntex> _antex;
+    QString _antexFile;
+    std::set<t_prn> _toldAntennas; ///< whose antenna the file lacks, told once
     /// Made for the first result, so that no upload connects before it has something to send.
     std::unique_ptr<ruxRtnetDecoder> _rtnetDecoder;
 };

@@ -90,6 +90,8 @@ TEST(RnxNavFile, WritesWhatItReadsAndSaysWhatFails) {
     }
     EXPECT_THAT(t_rnxNavFile(dir.write("junk", "hello\n"), t_rnxNavFile::inputFile).error(),
                 HasSubstr("no RINEX header"));
+    EXPECT_THAT(t_rnxNavFile(dir.write("empty", ""), t_rnxNavFile::inputFile).error(),
+                testing::EndsWith("empty: it is empty"));
 }
 
 TEST(RnxNavFile, ReadsRealFilesToTheirEnd) {

@@ -117,8 +117,8 @@ TEST_F(RnxObsFile, DerivesTheIntervalAndStillGivesEveryEpoch) {
 }
 
 TEST_F(RnxObsFile, RefusesWhatIsNoObservationFile) {
+    EXPECT_THAT(errorOf(""), testing::EndsWith("site.obs is empty"));
     const std::string texts[] = {
-        "",
         "2024-03-01 00:00:00 G05 20000000.000\n",
         rnxLine("     3.04           N: GNSS NAV DATA    M", "RINEX VERSION / TYPE") +
             rnxLine("", "END OF HEADER"),

@@ -243,13 +243,40 @@ TEST_F(PppClientTest, OldEphemeridesAreNotUsed) {
 }
 
 TEST_F(PppClientTest, ReportsWhatIsWrongWithTheAntennaFile) {
-    const t_run missing({.antexFile = dir.path("none.atx")});
-    EXPECT_THAT(missing.log, ContainsRegex("none.atx: No such file.*\nwrong ANTEX file\n"));
+    const auto line = [](std::string content, std::string_view label) {
+        content.resize(60, ' ');
+        return content.append(label) + '\n';
+    };
+    const QString other =
+        dir.write("other.atx", line("", "START OF ANTENNA") +
+                                   line("OTHER           NONE", "TYPE / SERIAL NO") +
+                                   line("", "END OF ANTENNA"));
+    const std::pair<QString, std::string> refused[] = {
+        {dir.path("none.atx"), "none.atx: No such file"},
+        {dir.write("empty.atx", ""), "empty.atx holds no antenna"},
+        {dir.write("text.atx", "not an antenna file\n"), "text.atx holds no antenna"},
+    };
+    for (const auto& [path, reason] : refused) {
+        const t_run run({.antennaName = "ODD", .antexFile = path});
+        EXPECT_THAT(messages(), ContainsRegex("wrong ANTEX file: .*" + reason + "[^\n]*\n$"));
+        EXPECT_EQ(countOf(messages(), path.toStdString()), 1) << messages();
+        EXPECT_EQ(run.log, "");
+    }
 
-    t_run unknown({.antennaName = "ODD", .antexFile = dir.write("empty.atx", "")});
-    unknown.feed(0, 10);
-    EXPECT_THAT(unknown.log, HasSubstr("ANTEX: antenna >ODD< not found\n"));
-    EXPECT_EQ(unknown.errors.size(), 1U);
+    // Said once, not once an observation.
+    t_run unknown({.antennaName = "ODD", .antexFile = other});
+    unknown.feed(0, 30);
+    EXPECT_EQ(countOf(unknown.log, "ANTEX: antenna >ODD< not found in " + other.toStdString()), 1)
+        << unknown.log;
+    EXPECT_EQ(unknown.errors.size(), 3U);
+
+    // Without an antenna the file is not needed, and no offset is looked up.
+    const std::string before = messages();
+    t_run unnamed({.antexFile = dir.path("none.atx")});
+    unnamed.feed(0, 10);
+    EXPECT_THAT(unnamed.log, Not(HasSubstr("ANTEX")));
+    EXPECT_EQ(messages(), before);
+    EXPECT_EQ(unnamed.errors.size(), 1U);
 }
 
 TEST_F(PppClientTest, TheCombinationReachesOnlyALivingClient) {

@@ -33,16 +33,31 @@ TEST(CombinationProgram, DrivesThePppClientAndTheUploads) {
         dir.write("rux.conf", "combineStreams=\"ONE A 1 \", \"TWO B 1 \", \"INCOMPLETE \"\n"
                               "uploadMountpointsOut=\",,,,IGS08,0,," +
                                   dir.path("combined.clk").toStdString() + "\"\n");
-        const t_processResult result =
-            replay(dir, dir.write("raw", recordingOf(station)),
-                   withCombinedPpp({{"cmbMethod", method}, {"logFile", dir.path("log")}}));
+        // An ANTEX file without the satellites, whose positions then stay as they are.
+        std::string antex = "START OF ANTENNA";
+        antex.insert(0, 60, ' ');
+        antex += "\nOTHER           NONE" + std::string(40, ' ') + "TYPE / SERIAL NO\n" +
+                 std::string(60, ' ') + "END OF ANTENNA\n";
+        const QString antexFile = dir.write("other.atx", antex);
+        const t_processResult result = replay(
+            dir, dir.write("raw", recordingOf(station)),
+            withCombinedPpp(
+                {{"cmbMethod", method}, {"logFile", dir.path("log")}, {"pppAntex", antexFile}}));
         ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_THAT(result.out, testing::Not(testing::HasSubstr("antenna")));
 
         const std::string log = dir.read("log_*");
         const int numEpochs = kDurationSec / 10 - 2; // the last two are still waiting
         EXPECT_EQ(countOf(log, "Combination:"), numEpochs);
         EXPECT_EQ(countOf(dir.read("combined*"), "\nAS "),
                   numEpochs * std::ssize(station.ephemerides()));
+
+        // Each satellite is named once.
+        EXPECT_EQ(countOf(log, "ANTEX: antenna of "), std::ssize(station.ephemerides()));
+        const std::string first = station.ephemerides().front()->prn().toString();
+        EXPECT_EQ(countOf(log, "ANTEX: antenna of " + first + " not found in " +
+                                   antexFile.toStdString() + '\n'),
+                  1);
 
         ASSERT_GE(countOf(log, "  PPP "), numEpochs - 1);
         EXPECT_LT(lastPositionError(log), 0.1);

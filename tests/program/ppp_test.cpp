@@ -140,8 +140,40 @@ TEST_F(PppProgramTest, PostProcessingSaysWhyItFailed) {
     // Each fault is told, not just the first; and antenna offsets can be done without.
     const t_keys twoFaults = {{"postNavFile", missing}, {"postCorrFile", missing}};
     EXPECT_EQ(countOf(postProcess(exampleFiles() + twoFaults).err, missing.toStdString()), 2);
-    EXPECT_EQ(postProcessed(exampleFiles() + t_keys{{"pppAntex", missing}}).size(), 120U);
-    EXPECT_THAT(dir.read("out"), HasSubstr("wrong ANTEX file"));
+    // A run whose results would go nowhere does not start.
+    const t_processResult nowhere = postProcess(exampleFiles() + t_keys{{"postOutFile", ""}});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.err, "Post-processing has nowhere to write its results: set postOutFile, "
+                           "logFile or nmeaFile\n");
+
+    const t_keys antenna = {{"pppAntenna", "ODD"}};
+    for (const QString& antex : {missing, dir.write("empty.atx", "")}) {
+        const t_processResult result =
+            postProcess(exampleFiles() + antenna + t_keys{{"pppAntex", antex}});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_THAT(result.err, HasSubstr("wrong ANTEX file: "));
+        EXPECT_EQ(countOf(result.err, antex.toStdString()), 1) << result.err;
+        EXPECT_EQ(solutionsIn(dir.read("out")).size(), 120U);
+    }
+}
+
+TEST_F(PppProgramTest, PostProcessingNamesAMissingAntennaOnce) {
+    ASSERT_EQ(replayExample().status, 0);
+    std::string atx = "START OF ANTENNA";
+    atx.insert(0, 60, ' ');
+    atx += "\nOTHER           NONE" + std::string(40, ' ') + "TYPE / SERIAL NO\n" +
+           std::string(60, ' ') + "END OF ANTENNA\n";
+    const QString antex = dir.write("other.atx", atx);
+    const t_processResult result =
+        postProcess(exampleFiles() + t_keys{{"pppAntenna", "ODD"}, {"pppAntex", antex}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string told = "ANTEX: antenna >ODD< not found in " + antex.toStdString() + "\n";
+    EXPECT_EQ(result.err, told);
+    EXPECT_EQ(countOf(dir.read("out"), told), 1);
+    EXPECT_EQ(solutionsIn(dir.read("out")).size(), 120U);
+
+    // Nor does a file that is not needed stop the run.
+    EXPECT_EQ(postProcess(exampleFiles() + t_keys{{"pppAntex", dir.path("none.atx")}}).status, 0);
 }
 
 TEST_F(PppProgramTest, PostProcessingWithoutAPositionSaysWhy) {

@@ -123,7 +123,30 @@ TEST_F(RinexEditing, AFailureIsToldAndHarmsNoFile) {
         {{{"reqcOutLogFile", output}}, "two outputs"},
         {{{"reqcOutObsFile", dir.path("absent/out")}}, "No such file"},
         {{{"reqcOutObsFile", "/dev/full"}}, "No space left"},
-        {{{"reqcObsFile", dir.path("absent")}}, "Error in rnxObsFile "},
+        {{{"reqcObsFile", dir.path("absent")}}, "absent: No such file"},
+        {{{"reqcObsFile", dir.write("empty", "")}},
+         "t_rnxObsFile: " + dir.path("empty").toStdString() + " is empty\n"},
+        {{{"reqcAction", "Analyze"}, {"reqcObsFile", dir.path("empty")}}, "empty is empty\n"},
+        {{{"reqcObsFile", ""},
+          {"reqcNavFile", dir.path("empty")},
+          {"reqcOutNavFile", dir.path("nav")}},
+         "Cannot read " + dir.path("empty").toStdString() + ": it is empty\n"},
+        {{{"reqcStartDateTime", "2024-03-01T00:00:10"}, {"reqcEndDateTime", "2024-03-01T00:00:05"}},
+         "The time window ends before it begins: reqcEndDateTime 2024-03-01 00:00:05 is before "
+         "reqcStartDateTime 2024-03-01 00:00:10\n"},
+        {{{"reqcStartDateTime", "2024-03-02T00:00:00"}},
+         "Nothing is written to " + output.toStdString() +
+             ": the observation files hold no epoch from 2024-03-02 00:00:00 to their end\n"},
+        {{{"reqcObsFile", dir.write("header.obs", header)}},
+         "the observation files hold no epoch\n"},
+        {{{"reqcObsFile", dir.write("off.obs", header + epoch(1) + epoch(2))},
+          {"reqcSampling", "30"}},
+         "none of the 2 epochs falls on the sampling grid of 30 s\n"},
+        {{{"reqcAction", "Analyze"}, {"reqcOutLogFile", ""}},
+         "The analysis has nowhere to go: set reqcOutLogFile for the report or reqcPlotDir for the "
+         "plots\n"},
+        {{{"reqcAction", "Analyze"}, {"reqcOutLogFile", ""}, {"reqcPlotDir", dir.path("")}},
+         "or give --display so that the plots for reqcPlotDir can be drawn\n"},
         {{{"reqcObsFile", dir.path("*.none")}}, "No observation file matches"},
         {{{"reqcObsFile", ""}}, "No input file"},
         {{{"reqcObsFile", ""}, {"reqcOutObsFile", ""}}, "No input file"},
@@ -144,8 +167,13 @@ TEST_F(RinexEditing, AFailureIsToldAndHarmsNoFile) {
         const t_processResult result = edit(keys);
         EXPECT_EQ(result.status, 1) << reason;
         EXPECT_THAT(result.err, HasSubstr(reason));
+        EXPECT_THAT(result.err, Not(HasSubstr("line 0"))) << reason;
         EXPECT_EQ(readFile(input), text) << reason;
         EXPECT_EQ(readFile(output), "earlier output") << reason;
+    }
+    // An input that cannot be read is named once, with the reason.
+    for (const QString& path : {dir.path("absent"), dir.path("empty")}) {
+        EXPECT_EQ(countOf(edit({{"reqcObsFile", path}}).err, path.toStdString()), 1);
     }
 }
 
