@@ -148,7 +148,9 @@ TEST_F(Transport, APortThatCannotBeHadFailsAndSaysWhy) {
     EXPECT_EQ(start("UN", urlOf(squatter)), ruxNetQuery::failed);
     EXPECT_EQ(start("S", "//8-none-1-off-9600/M"), ruxNetQuery::failed);
     EXPECT_EQ(start("S", "//dev-none-ttyS9-8-none-1-off-9600/M"), ruxNetQuery::failed);
-    EXPECT_THAT(messages(), EndsWith("M: Cannot open serial port /dev/none/ttyS9\n"));
+    EXPECT_THAT(
+        messages(),
+        EndsWith("M: Cannot open serial port /dev/none/ttyS9: No such file or directory\n"));
 }
 
 TEST_F(Transport, APlainPortThatClosesIsNamedAsTheCauseAndNotAsATimeout) {
