@@ -82,8 +82,11 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
         printError(reason);
     });
 
-    _ephemerides = std::make_unique<t_ephemerisHub>();
-    _corrs = std::make_unique<t_corrBuffer>();
+    const auto portReport = [this](const std::string& text) {
+        slotMessage(toByteArray("ruxApp: " + text), true);
+    };
+    _ephemerides = std::make_unique<t_ephemerisHub>(portReport);
+    _corrs = std::make_unique<t_corrBuffer>(portReport);
     connect(_corrs.get(), &t_corrBuffer::newCorrections, this, &ruxApp::newCorrections);
 }
 
@@ -126,8 +129,8 @@ void ruxApp::closePorts() {
 }
 
 void ruxApp::setPort(int port) {
-    if (port != 0 && !_ephemerides->listen(port)) {
-        slotMessage("ruxApp: Cannot listen on ephemeris port", true);
+    if (port != 0) {
+        _ephemerides->listen(port);
     }
 }
 
@@ -147,8 +150,8 @@ void ruxApp::slotNewGalileoEph(const galileoephemeris& galileoeph) {
 }
 
 void ruxApp::setPortCorr(int port) {
-    if (port != 0 && !_corrs->listen(port)) {
-        slotMessage("ruxApp: Cannot listen on correction port", true);
+    if (port != 0) {
+        _corrs->listen(port);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/ruxutils.h"
 #include "output/ruxcaster.h"
 #include "retrieval/ruxgetthread.h"
+#include "support/broadcastport.h"
 #include "tests/support/apptest.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/scriptedcaster.h"
@@ -204,6 +205,29 @@ TEST_F(StreamManager, AStreamThatEndsTakesNoOtherWithIt) {
     run->caster().readMountPoints();
     EXPECT_TRUE(waitUntil([&] { return finished; }));
     EXPECT_THAT(messages(), HasSubstr("ruxCaster: Last get thread terminated"));
+}
+
+TEST_F(StreamManager, APortThatIsTakenIsNamedWithTheReason) {
+    const std::pair<const char*, std::string> ports[] = {
+        {"outPort", "ruxCaster: Cannot listen on sync port "},
+        {"outUPort", "ruxCaster: Cannot listen on usync port "},
+        {"nmeaPort", "ruxCaster: Cannot listen on NMEA port "},
+        {"outEphPort", "ruxApp: Cannot listen on ephemeris port "},
+        {"corrPort", "ruxApp: Cannot listen on correction port "},
+    };
+    std::vector<std::unique_ptr<t_broadcastPort>> taken;
+    std::vector<std::string> expected;
+    for (const auto& [key, text] : ports) {
+        const int number = freePort();
+        ASSERT_TRUE(taken.emplace_back(std::make_unique<t_broadcastPort>())->listen(number));
+        set(key, number);
+        expected.push_back(text + std::to_string(number) +
+                           ": The bound address is already in use\n");
+    }
+    start({});
+    for (const std::string& line : expected) {
+        EXPECT_THAT(messages(), HasSubstr(line));
+    }
 }
 
 TEST_F(StreamManager, EndsWithinOneLimitWhateverTheClientsOfItsPortsDo) {
