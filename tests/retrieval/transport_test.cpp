@@ -1,5 +1,6 @@
 // What each transport says and reports. streams_test.cpp has their data and their reconnecting.
 
+#include "retrieval/casterreply.h"
 #include "retrieval/ruxnetquery.h"
 #include "retrieval/ruxsslconfig.h"
 #include "retrieval/serialline.h"
@@ -134,6 +135,21 @@ TEST_F(Transport, ARefusalFailsAndIsReported) {
         t_scriptedCaster caster(t_scriptedCaster::answerAndClose(reply));
         EXPECT_EQ(start(token, caster.url("M", kCredentials)), ruxNetQuery::failed) << reply;
         EXPECT_THAT(messages(), EndsWith("M: " + message + '\n'));
+    }
+}
+
+TEST_F(Transport, AReplyHeaderThatPassesItsLimitIsNamedSoAtOnce) {
+    const std::string endless(kMaxReplyHeadBytes + 1, 'x');
+    const std::pair<const char*, std::string> cases[] = {
+        {"1", endless},
+        {"1", "HTTP/1.1 200 OK\r\nVia: proxy\r\n" + endless},
+        {"2", "HTTP/1.1 200 OK\r\nX-Filler: " + endless},
+    };
+    for (const auto& [token, reply] : cases) {
+        // The broadcaster keeps the connection open, so nothing times out.
+        t_scriptedCaster caster(t_scriptedCaster::answer(reply));
+        EXPECT_EQ(start(token, caster.url("M")), ruxNetQuery::failed) << token;
+        EXPECT_THAT(messages(), EndsWith("M: Reply header too long\n")) << token;
     }
 }
 
