@@ -277,5 +277,14 @@ TEST_F(StreamManager, EndsWithinOneLimitWhateverTheClientsOfItsPortsDo) {
     run.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_EQ(keepingUp.lines(), kSeconds * (kStations * std::ssize(records) + 1));
+    // The slow clients are cut off, and each is named.
+    for (const auto& [name, number] :
+         {std::pair{"sync", syncPort}, {"usync", usyncPort}, {"NMEA", nmeaPort}}) {
+        EXPECT_THAT(messages(),
+                    HasSubstr(std::string(" of ") + name + " port " + std::to_string(number) +
+                              ", which had not taken all when the end of the run "
+                              "was due\n"));
+    }
+    EXPECT_EQ(countOf(messages(), "Dropped client"), 3);
     EXPECT_TRUE(waitUntil([&] { return ephemerides.isClosed() && corrections.isClosed(); }, 1s));
 }
