@@ -16,7 +16,11 @@ class t_corrBuffer : public QObject {
     Q_OBJECT
 
 public:
-    /// False when the port cannot be opened.
+    /// The port reports what goes wrong with it there.
+    explicit t_corrBuffer(t_portReport portReport)
+        : _port("correction port", std::move(portReport)) {}
+
+    /// False when the port cannot be opened, which it reports.
     bool listen(int port) { return _port.listen(port); }
     void closePort() { _port.close(); }
 

@@ -62,7 +62,9 @@ void printDayChange(const glonassephemeris& record, const ruxTime& decoded, cons
 
 } // namespace
 
-t_ephemerisHub::t_ephemerisHub() : _mainFile(reportFailure), _glonassFile(reportFailure) {
+t_ephemerisHub::t_ephemerisHub(t_portReport portReport)
+    : _mainFile(reportFailure), _glonassFile(reportFailure),
+      _port("ephemeris port", std::move(portReport)) {
     qRegisterMetaType<gpsephemeris>();
     qRegisterMetaType<glonassephemeris>();
     qRegisterMetaType<galileoephemeris>();

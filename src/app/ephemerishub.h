@@ -12,12 +12,14 @@
 /// current interval, and every one to the ephemeris port. Used in the main thread only.
 class t_ephemerisHub {
 public:
-    t_ephemerisHub();
+    /// The port reports what goes wrong with it there.
+    explicit t_ephemerisHub(t_portReport portReport);
 
     void put(const gpsephemeris& record);
     void put(const glonassephemeris& record);
     void put(const galileoephemeris& record);
 
+    /// False when the port cannot be opened, which it reports.
     bool listen(int port) { return _port.listen(port); }
     void closePort() { _port.close(); }
 

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileOpenEvent>
+#include <QNetworkSession>
 
 #include <clocale>
 #include <cstdio>
@@ -54,6 +55,15 @@ std::string headerField(std::string_view text) {
     return field;
 }
 
+/// Qt registers this type when a socket first connects, and warns "Type conversion already
+/// registered" when two threads do so at once. So the main thread does it before any other starts.
+void registerNetworkTypes() {
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    qRegisterMetaType<QSharedPointer<QNetworkSession>>();
+    QT_WARNING_POP
+}
+
 void printError(const std::string& reason) {
     std::fprintf(stderr, "%s\n", reason.c_str());
 }
@@ -71,6 +81,7 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
     }
     // Qt has just taken over the user's locale, in which printf may write "3,00".
     std::setlocale(LC_NUMERIC, "C");
+    registerNetworkTypes();
 
     setApplicationName(RUX_NAME);
     setOrganizationName("VKT");
@@ -82,8 +93,11 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
         printError(reason);
     });
 
-    _ephemerides = std::make_unique<t_ephemerisHub>();
-    _corrs = std::make_unique<t_corrBuffer>();
+    const auto portReport = [this](const std::string& text) {
+        slotMessage(toByteArray("ruxApp: " + text), true);
+    };
+    _ephemerides = std::make_unique<t_ephemerisHub>(portReport);
+    _corrs = std::make_unique<t_corrBuffer>(portReport);
     connect(_corrs.get(), &t_corrBuffer::newCorrections, this, &ruxApp::newCorrections);
 }
 
@@ -126,8 +140,8 @@ void ruxApp::closePorts() {
 }
 
 void ruxApp::setPort(int port) {
-    if (port != 0 && !_ephemerides->listen(port)) {
-        slotMessage("ruxApp: Cannot listen on ephemeris port", true);
+    if (port != 0) {
+        _ephemerides->listen(port);
     }
 }
 
@@ -147,8 +161,8 @@ void ruxApp::slotNewGalileoEph(const galileoephemeris& galileoeph) {
 }
 
 void ruxApp::setPortCorr(int port) {
-    if (port != 0 && !_corrs->listen(port)) {
-        slotMessage("ruxApp: Cannot listen on correction port", true);
+    if (port != 0) {
+        _corrs->listen(port);
     }
 }
 

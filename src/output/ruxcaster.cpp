@@ -25,7 +25,7 @@ ruxCaster::ruxCaster(const QString& outFileName, int port) {
     auto syncPort = openPort(port, "sync port", "New client connection on sync port");
     auto usyncPort =
         openPort(settings.integer("outUPort"), "usync port", "New client connection on usync port");
-    _nmeaPort = openPort(settings.integer("nmeaPort"), "port", "New PPP client on port");
+    _nmeaPort = openPort(settings.integer("nmeaPort"), "NMEA port", "New PPP client on port");
     _feed = std::make_unique<t_feedEngine>(outFileName, std::move(syncPort), std::move(usyncPort));
     readFeedSettings();
 
@@ -45,10 +45,11 @@ std::unique_ptr<t_broadcastPort> ruxCaster::openPort(int number, const char* nam
     if (number == 0) {
         return nullptr;
     }
-    auto port = std::make_unique<t_broadcastPort>();
-    if (!port->listen(number)) {
-        emit newMessage(QByteArray("ruxCaster: Cannot listen on ") + name, true);
-    }
+    // Not through newMessage: the end of the run may drop a client after this object has gone.
+    auto port = std::make_unique<t_broadcastPort>(name, [](const std::string& text) {
+        ruxApp::instance()->slotMessage(toByteArray("ruxCaster: " + text), true);
+    });
+    port->listen(number);
     connect(port.get(), &t_broadcastPort::newClient, this, [this, greeting](int numClients) {
         emit newMessage(toByteArray(formatText("%s: # %d", greeting, numClients)), true);
     });

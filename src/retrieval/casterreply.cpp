@@ -88,6 +88,7 @@ bool t_replyHead::read(std::string_view& block) {
         if (_size > kMaxReplyHeadBytes) {
             _lines.clear();
             _ended = true;
+            _tooLong = true;
         } else if (const auto line = _splitter.next(piece)) {
             _ended = line->empty();
             if (!_ended) {
@@ -167,6 +168,7 @@ std::string t_ntrip1Reply::feed(std::string_view block) {
         _size += piece.size();
         if (_size > kMaxReplyHeadBytes) {
             _verdict = e_verdict::refused;
+            _tooLong = true;
         } else if (_line += piece; _line.ends_with('\n')) {
             judge(std::exchange(_line, {}));
         }

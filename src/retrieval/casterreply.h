@@ -21,6 +21,8 @@ public:
     /// empty line, or at the size limit, which leaves it without status.
     bool read(std::string_view& block);
     bool hasEnded() const { return _ended; }
+    /// Whether it ended at the size limit.
+    bool isTooLong() const { return _tooLong; }
 
     std::string_view statusLine() const;
     /// The parts of "HTTP/1.1 200 OK" or "SOURCETABLE 200 OK": empty or 0 where they are missing.
@@ -46,6 +48,7 @@ private:
     std::vector<std::string> _lines;
     std::size_t _size = 0;
     bool _ended = false;
+    bool _tooLong = false;
 };
 
 /// The reply to an NTRIP version 1 stream request, with or without a proxy's header before it.
@@ -56,6 +59,8 @@ public:
     /// Gives the stream's bytes in the block: none until the broadcaster has accepted.
     std::string feed(std::string_view block);
     e_verdict verdict() const { return _verdict; }
+    /// Whether it was refused for passing the size limit before the broadcaster accepted.
+    bool isTooLong() const { return _tooLong; }
     /// The lines of a refusal, each with its own line end.
     const std::string& refusal() const { return _refusal; }
 
@@ -68,6 +73,7 @@ private:
     std::string _line;
     std::string _refusal;
     bool _inProxyHeader = false;
+    bool _tooLong = false;
     std::string_view _lineEnd; ///< of "ICY 200 OK", while fields and an empty line may follow
 };
 

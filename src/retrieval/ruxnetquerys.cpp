@@ -9,9 +9,10 @@ void ruxNetQueryS::open(const QByteArray& /*gga*/) {
         return;
     }
     _portName = line->portName.toUtf8();
-    _port = openSerialPort(*line);
+    QString whyNot;
+    _port = openSerialPort(*line, whyNot);
     if (!_port) {
-        fail(aboutStream("Cannot open serial port " + _portName));
+        fail(aboutStream("Cannot open serial port " + _portName + ": " + whyNot.toUtf8()));
         return;
     }
     // Taken at once, since a port that closes forgets what it has read.

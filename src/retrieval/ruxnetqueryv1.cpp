@@ -31,6 +31,15 @@ QByteArray ruxNetQueryV1::waitForRequestResult(const QUrl& url) {
             return {};
         }
     } while (!block.isEmpty());
+    t_replyHead head;
+    std::string_view text = asText(reply);
+    head.read(text);
+    if (head.statusCode() != kHttpOk) {
+        fail(aboutDownload(head.statusLine().empty()
+                               ? QByteArray("No reply")
+                               : "server replied: " + toByteArray(head.statusLine())));
+        return {};
+    }
     stop();
     return reply;
 }
@@ -46,7 +55,9 @@ void ruxNetQueryV1::open(const QByteArray& gga) {
             return;
         }
     }
-    if (_reply.verdict() == t_ntrip1Reply::e_verdict::refused) {
+    if (_reply.isTooLong()) {
+        fail(aboutStream("Reply header too long"));
+    } else if (_reply.verdict() == t_ntrip1Reply::e_verdict::refused) {
         fail(aboutStream("Wrong caster response\n" + toByteArray(_reply.refusal())));
     }
 }

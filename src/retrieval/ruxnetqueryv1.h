@@ -10,7 +10,7 @@ public:
     explicit ruxNetQueryV1(const t_stopSignal& stop) : ruxNetQuery(stop) {}
 
     /// The whole reply as it was sent, status line and header included, or what came before a
-    /// silence of 10 s.
+    /// silence of 10 s. A status other than 200 fails, and is reported with the host and port.
     QByteArray waitForRequestResult(const QUrl& url) override;
 
 private:

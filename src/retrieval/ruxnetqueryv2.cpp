@@ -88,6 +88,10 @@ bool ruxNetQueryV2::request(const QByteArray& gga) {
         fail(); // its errors are the reason, and no reply came
         return false;
     }
+    if (_head.isTooLong()) {
+        fail(aboutStream("Reply header too long"));
+        return false;
+    }
     if (_head.statusLine().empty()) { // the connection failed, or the server is silent
         fail(aboutStream(_connection.isConnected() ? "Response timeout" : _connection.errorText()));
         return false;

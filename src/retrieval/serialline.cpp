@@ -88,11 +88,12 @@ std::optional<t_serialLine> serialLineOfHost(const QString& host) {
                         .baudRate = settings[4]};
 }
 
-std::unique_ptr<QSerialPort> openSerialPort(const t_serialLine& line) {
+std::unique_ptr<QSerialPort> openSerialPort(const t_serialLine& line, QString& whyNot) {
     auto port = std::make_unique<QSerialPort>(line.portName);
     applySettings(*port, line);
     port->setReadBufferSize(kReadBufferBytes);
     if (!port->open(QIODevice::ReadWrite)) {
+        whyNot = port->errorString();
         return nullptr;
     }
     // A dead device stays readable for ever, and would keep its thread busy.

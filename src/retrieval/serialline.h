@@ -21,8 +21,9 @@ struct t_serialLine {
 /// A URL keeps no capitals and no "/" there, so the port's name is looked up in the file system.
 std::optional<t_serialLine> serialLineOfHost(const QString& host);
 
-/// Opens the port for reading and writing, in the calling thread; null when that fails. A setting
-/// that is not understood keeps its default: 9600 baud, 8 data bits, no parity, 1 stop bit.
+/// Opens the port for reading and writing, in the calling thread; null when that fails, with the
+/// system's reason in `whyNot`. A setting that is not understood keeps its default: 9600 baud,
+/// 8 data bits, no parity, 1 stop bit.
 ///
 /// The port closes itself when its device fails or is unplugged.
-std::unique_ptr<QSerialPort> openSerialPort(const t_serialLine& line);
+std::unique_ptr<QSerialPort> openSerialPort(const t_serialLine& line, QString& whyNot);

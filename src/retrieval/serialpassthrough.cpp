@@ -45,8 +45,8 @@ t_serialPassThrough::t_serialPassThrough(const QByteArray& staID, const t_stopSi
     if (const QString path = settings.text("serialFileNMEA"); _autoRelay && !path.isEmpty()) {
         _nmeaFile.open(path, settings.outputMode());
     }
-    if (!openPort()) {
-        report("Cannot open serial port\n");
+    if (QString whyNot; !openPort(whyNot)) {
+        report("Cannot open serial port " + _line.portName.toUtf8() + ": " + whyNot.toUtf8());
     }
 }
 
@@ -83,9 +83,9 @@ QByteArray t_serialPassThrough::handOutPosition() {
     return _position;
 }
 
-bool t_serialPassThrough::openPort() {
+bool t_serialPassThrough::openPort(QString& whyNot) {
     _nextOpening = t_deadline(kReopenInterval);
-    _port = openSerialPort(_line);
+    _port = openSerialPort(_line, whyNot);
     if (_port) {
         // Also emitted while the transport waits, so that nothing piles up in a silent stream.
         QObject::connect(_port.get(), &QSerialPort::readyRead, [this] { takeInput(); });
@@ -102,10 +102,11 @@ void t_serialPassThrough::poll() {
     }
     if (_port && !_port->isOpen()) {
         _port.reset();
-        report("Lost serial port");
+        report("Lost serial port " + _line.portName.toUtf8());
     }
-    if (!_port && _nextOpening.expired()) {
-        openPort();
+    if (QString whyNot; !_port && _nextOpening.expired()) {
+        // Said once, when the stream began.
+        openPort(whyNot);
     }
 }
 
@@ -121,6 +122,6 @@ void t_serialPassThrough::takeInput() {
     }
 }
 
-void t_serialPassThrough::report(const char* text) const {
+void t_serialPassThrough::report(const QByteArray& text) const {
     ruxApp::instance()->slotMessage(_stationId + ": " + text, true);
 }

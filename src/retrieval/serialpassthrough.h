@@ -29,11 +29,11 @@ public:
     QByteArray positionForRestart();
 
 private:
-    bool openPort();
+    bool openPort(QString& whyNot);
     void poll();
     void takeInput();
     QByteArray handOutPosition();
-    void report(const char* text) const;
+    void report(const QByteArray& text) const;
 
     const QByteArray _stationId;
     const t_serialLine _line;

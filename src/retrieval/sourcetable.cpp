@@ -49,12 +49,6 @@ std::pair<std::shared_ptr<t_sharedTable>, bool> joinDownload(const QString& broa
     return {table, isNew};
 }
 
-bool hasStatusOk(std::string_view reply) {
-    t_replyHead head;
-    head.read(reply);
-    return head.statusCode() == kHttpOk;
-}
-
 QStringList linesOf(std::string_view text) {
     QStringList lines;
     t_lineSplitter splitter(t_lineReader::kDefaultMaxLength);
@@ -85,8 +79,8 @@ std::optional<QByteArray> download(const QString& ntripVersion, const QUrl& url,
     const bool isVersion1 = !isSecure && ntripVersion != "2" && ntripVersion != "2s";
     const auto transport = makeTransport(isVersion1 ? "1" : isSecure ? "2s" : "2", stop);
     const QByteArray reply = transport->waitForRequestResult(url);
-    if (stop.requested() || transport->status() != ruxNetQuery::finished ||
-        (isVersion1 && !hasStatusOk(asText(reply)))) {
+    // Version 1 has failed too unless the status was 200.
+    if (stop.requested() || transport->status() != ruxNetQuery::finished) {
         return std::nullopt;
     }
     return reply;

@@ -1,12 +1,14 @@
 #include "support/broadcastport.h"
 
+#include "support/numbertext.h"
+#include "support/portnumber.h"
+
 #include <QDeadlineTimer>
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -21,6 +23,16 @@ constexpr int kPollMs = 20;
 
 /// Each thread ends its own ports.
 thread_local t_portDrain* currentDrain = nullptr;
+
+/// Only when a client is dropped, so that sending costs nothing more.
+void reportDrop(const t_portReport& report, const QTcpSocket& client, const std::string& port,
+                const std::string& why) {
+    if (report) {
+        report(formatText("Dropped client %s:%u of %s, which %s",
+                          qUtf8Printable(client.peerAddress().toString()),
+                          static_cast<unsigned>(client.peerPort()), port.c_str(), why.c_str()));
+    }
+}
 
 } // namespace
 
@@ -41,8 +53,16 @@ t_portDrain::~t_portDrain() {
             client.backlog = backlog;
             client.stalled.setRemainingTime(kStalledAfterMs);
         }
-        return backlog == 0 || client.socket->state() != QAbstractSocket::ConnectedState ||
-               client.stalled.hasExpired();
+        if (backlog == 0 || client.socket->state() != QAbstractSocket::ConnectedState) {
+            return true;
+        }
+        if (client.stalled.hasExpired()) {
+            reportDrop(
+                client.report, *client.socket, client.port,
+                formatText("took nothing for %d s at the end of the run", kStalledAfterMs / 1'000));
+            return true;
+        }
+        return false;
     };
     std::vector<pollfd> descriptors;
     while (!_clients.empty() && !_limit.hasExpired()) {
@@ -56,19 +76,28 @@ t_portDrain::~t_portDrain() {
         ::poll(descriptors.data(), descriptors.size(),
                static_cast<int>(std::min<qint64>(kPollMs, _limit.remainingTime())));
     }
+    for (const t_client& client : _clients) {
+        if (client.socket->state() == QAbstractSocket::ConnectedState &&
+            client.socket->bytesToWrite() > 0) {
+            reportDrop(client.report, *client.socket, client.port,
+                       "had not taken all when the end of the run was due");
+        }
+    }
 }
 
 t_portDrain* t_portDrain::current() {
     return currentDrain;
 }
 
-void t_portDrain::take(QTcpSocket* client) {
+void t_portDrain::take(QTcpSocket* client, const std::string& port, const t_portReport& report) {
     // Its port may go before the clients are done.
     client->setParent(nullptr);
-    _clients.push_back({std::unique_ptr<QTcpSocket>(client), client->bytesToWrite(), {}});
+    _clients.push_back(
+        {std::unique_ptr<QTcpSocket>(client), client->bytesToWrite(), {}, port, report});
 }
 
-t_broadcastPort::t_broadcastPort() = default;
+t_broadcastPort::t_broadcastPort(std::string name, t_portReport report)
+    : _name(std::move(name)), _report(std::move(report)), _label(_name) {}
 
 t_broadcastPort::~t_broadcastPort() {
     close();
@@ -79,16 +108,27 @@ bool t_broadcastPort::listen(int port) {
     _server = std::make_unique<QTcpServer>();
     _server->setProxy(QNetworkProxy::NoProxy);
     connect(_server.get(), &QTcpServer::newConnection, this, &t_broadcastPort::acceptClients);
-    return port > 0 && port <= std::numeric_limits<quint16>::max() &&
-           _server->listen(QHostAddress::AnyIPv4, port);
+    _label = _name + ' ' + std::to_string(port);
+    if (isPortNumber(port) && _server->listen(QHostAddress::AnyIPv4, port)) {
+        return true;
+    }
+    if (_report) {
+        const std::string reason = isPortNumber(port) ? _server->errorString().toStdString()
+                                                      : std::string("not in 1-65535");
+        _report("Cannot listen on " + _label + ": " + reason);
+    }
+    return false;
 }
 
 void t_broadcastPort::send(std::string_view text) {
     // Backwards, since dropping a client shortens the list.
     for (auto i = _clients.size(); i-- > 0;) {
         QTcpSocket* client = _clients[i];
-        if (client->bytesToWrite() > kMaxBacklogBytes ||
-            client->write(text.data(), std::ssize(text)) < 0) {
+        if (client->bytesToWrite() > kMaxBacklogBytes) {
+            reportDrop(_report, *client, _label,
+                       formatText("fell more than %lld MB behind", kMaxBacklogBytes >> 20));
+            drop(client);
+        } else if (client->write(text.data(), std::ssize(text)) < 0) {
             drop(client);
         } else {
             // What the system takes now need not wait for the event loop.
@@ -118,7 +158,7 @@ void t_broadcastPort::close() {
     t_portDrain& drain = t_portDrain::current() ? *t_portDrain::current() : alone.emplace();
     for (QTcpSocket* client : std::exchange(_clients, {})) {
         client->disconnect(this);
-        drain.take(client);
+        drain.take(client, _label, _report);
     }
     _server.reset();
 }

@@ -4,12 +4,18 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 class QTcpServer;
 class QTcpSocket;
+
+/// Where a port says what went wrong, in a line without its owner's name. It may be called after
+/// the port has gone, when the end of a run drops a client.
+using t_portReport = std::function<void(const std::string& text)>;
 
 /// The end of a run, with one limit for all ports. While it lives, a port of its thread that
 /// closes hands its clients over to it; when it goes, the clients of all of them take what is
@@ -33,11 +39,13 @@ private:
         std::unique_ptr<QTcpSocket> socket;
         qint64 backlog; ///< [bytes]
         QDeadlineTimer stalled;
+        std::string port; ///< as its reports name it
+        t_portReport report;
     };
 
     /// The one of this thread that lives, if any.
     static t_portDrain* current();
-    void take(QTcpSocket* client);
+    void take(QTcpSocket* client, const std::string& port, const t_portReport& report);
 
     const QDeadlineTimer _limit;
     t_portDrain* const _enclosing;
@@ -46,8 +54,9 @@ private:
 
 /// A listening TCP port that sends the same text to all of its clients, and never waits for one.
 ///
-/// What a client sends is discarded. A client that falls too far behind is dropped, and may
-/// connect again. Used from the thread that made it, which must run an event loop.
+/// What a client sends is discarded. A client that falls too far behind is dropped, which is
+/// reported with its address, and may connect again. Used from the thread that made it, which must
+/// run an event loop.
 ///
 /// A text reaches a client whole or not at all: its backlog is checked before each text, so a
 /// caller that sends one epoch as one text never cuts a client off in the middle of it.
@@ -58,11 +67,13 @@ public:
     /// Several seconds of the feed of 300 multi-system streams.
     static constexpr qint64 kMaxBacklogBytes = 16 * 1024 * 1024;
 
-    t_broadcastPort();
+    /// `name`, such as "sync port", begins what it reports, followed by its number.
+    explicit t_broadcastPort(std::string name = "port", t_portReport report = {});
     /// Closes the port, as close() does.
     ~t_broadcastPort() override;
 
-    /// Listens on every IPv4 address. A port opened before is closed with its clients.
+    /// Listens on every IPv4 address. A port opened before is closed with its clients. When it
+    /// cannot, it reports the number and the system's reason, and gives false.
     bool listen(int port);
     /// Stops listening. The clients that still read get what is queued for them, as t_portDrain
     /// says; a client that takes nothing for a while is dropped.
@@ -78,6 +89,9 @@ private:
     void acceptClients();
     void drop(QTcpSocket* client);
 
+    const std::string _name;
+    const t_portReport _report;
+    std::string _label; ///< the name and the number, once it listens
     std::unique_ptr<QTcpServer> _server;
     std::vector<QTcpSocket*> _clients; ///< children of the server
 };

@@ -128,7 +128,8 @@ TEST_F(CorrectionStreams, ThePortServesTheLinesAndSaysWhenItCannot) {
         return client.received().starts_with("line SSR\n");
     }));
     app().setPortCorr(70000);
-    EXPECT_THAT(messages(), HasSubstr("ruxApp: Cannot listen on correction port"));
+    EXPECT_THAT(messages(),
+                HasSubstr("ruxApp: Cannot listen on correction port 70000: not in 1-65535\n"));
 }
 
 } // namespace

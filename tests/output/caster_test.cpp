@@ -4,6 +4,7 @@
 #include "app/ruxutils.h"
 #include "output/ruxcaster.h"
 #include "retrieval/ruxgetthread.h"
+#include "support/broadcastport.h"
 #include "tests/support/apptest.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/scriptedcaster.h"
@@ -206,6 +207,29 @@ TEST_F(StreamManager, AStreamThatEndsTakesNoOtherWithIt) {
     EXPECT_THAT(messages(), HasSubstr("ruxCaster: Last get thread terminated"));
 }
 
+TEST_F(StreamManager, APortThatIsTakenIsNamedWithTheReason) {
+    const std::pair<const char*, std::string> ports[] = {
+        {"outPort", "ruxCaster: Cannot listen on sync port "},
+        {"outUPort", "ruxCaster: Cannot listen on usync port "},
+        {"nmeaPort", "ruxCaster: Cannot listen on NMEA port "},
+        {"outEphPort", "ruxApp: Cannot listen on ephemeris port "},
+        {"corrPort", "ruxApp: Cannot listen on correction port "},
+    };
+    std::vector<std::unique_ptr<t_broadcastPort>> taken;
+    std::vector<std::string> expected;
+    for (const auto& [key, text] : ports) {
+        const int number = freePort();
+        ASSERT_TRUE(taken.emplace_back(std::make_unique<t_broadcastPort>())->listen(number));
+        set(key, number);
+        expected.push_back(text + std::to_string(number) +
+                           ": The bound address is already in use\n");
+    }
+    start({});
+    for (const std::string& line : expected) {
+        EXPECT_THAT(messages(), HasSubstr(line));
+    }
+}
+
 TEST_F(StreamManager, EndsWithinOneLimitWhateverTheClientsOfItsPortsDo) {
     const int syncPort = freePort();
     const int usyncPort = freePort();
@@ -253,5 +277,14 @@ TEST_F(StreamManager, EndsWithinOneLimitWhateverTheClientsOfItsPortsDo) {
     run.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_EQ(keepingUp.lines(), kSeconds * (kStations * std::ssize(records) + 1));
+    // The slow clients are cut off, and each is named.
+    for (const auto& [name, number] :
+         {std::pair{"sync", syncPort}, {"usync", usyncPort}, {"NMEA", nmeaPort}}) {
+        EXPECT_THAT(messages(),
+                    HasSubstr(std::string(" of ") + name + " port " + std::to_string(number) +
+                              ", which had not taken all when the end of the run "
+                              "was due\n"));
+    }
+    EXPECT_EQ(countOf(messages(), "Dropped client"), 3);
     EXPECT_TRUE(waitUntil([&] { return ephemerides.isClosed() && corrections.isClosed(); }, 1s));
 }

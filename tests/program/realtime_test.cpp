@@ -4,6 +4,7 @@
 #include "tests/support/apptest.h"
 #include "tests/support/loopback.h"
 #include "tests/support/process.h"
+#include "tests/support/scriptedcaster.h"
 #include "tests/support/simulator.h"
 #include "tests/support/testdata.h"
 
@@ -144,4 +145,26 @@ TEST(Live, PullsFromAnIndependentCasterAndEndsInOrderOnCtrlC) {
     EXPECT_EQ(countOf(sync.received(), "SIMU0"), 10 * epochs);
     EXPECT_EQ(countOf(usync.received(), "SIMU0"), 10 * epochs);
     EXPECT_THAT(dir.read("log_*"), Not(testing::AnyOf(HasSubstr("secret"), HasSubstr("mistaken"))));
+}
+
+TEST(Live, ManyStreamsStartWithoutAWarningFromQt) {
+    // Qt warned when two stream threads connected for the first time at the same moment. Each run
+    // has one such moment only.
+    constexpr int kRuns = 6;
+    constexpr int kStreams = 32;
+    const t_scriptedCaster caster;
+    QStringList entries;
+    for (int i = 0; i < kStreams; ++i) {
+        entries << caster.url("M" + QString::number(i)) + " RTCM_3 50 8 no N";
+    }
+    for (int run = 0; run < kRuns; ++run) {
+        const t_tempDir dir;
+        dir.write("rux.conf", ("mountPoints=" + entries.join(',')).toStdString());
+        const int before = caster.connections();
+        t_process rux(ruxProgram(), ruxArguments(dir));
+        ASSERT_TRUE(waitUntil([&] { return caster.connections() - before == kStreams; }));
+        const t_processResult result = rux.interrupt();
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_THAT(result.err, Not(HasSubstr("already registered"))) << "run " << run;
+    }
 }

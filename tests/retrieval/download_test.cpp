@@ -13,6 +13,7 @@
 
 using namespace std::chrono_literals;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Optional;
 using testing::StartsWith;
@@ -127,6 +128,19 @@ TEST_F(Download, ATableThatIsCutShortIsReportedWithItsCaster) {
         const std::string name = "127.0.0.1:" + std::to_string(broadcaster.port());
         EXPECT_EQ(getFullTable(version, "127.0.0.1", broadcaster.port(), true, stop), std::nullopt);
         EXPECT_THAT(messages(), HasSubstr(name + ": " + message)) << version;
+    }
+}
+
+TEST_F(Download, AVersion1RefusalIsReportedWithTheCasterAndItsAnswer) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"HTTP/1.0 401 Unauthorized\r\n\r\n", "server replied: HTTP/1.0 401 Unauthorized\n"},
+        {"ERROR - Bad Password\r\n", "server replied: ERROR - Bad Password\n"},
+        {"", "No reply\n"},
+    };
+    for (const auto& [reply, message] : cases) {
+        EXPECT_EQ(table("1", reply), std::nullopt) << reply;
+        EXPECT_THAT(messages(),
+                    EndsWith("127.0.0.1:" + std::to_string(caster.port()) + ": " + message));
     }
 }
 

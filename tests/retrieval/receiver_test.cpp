@@ -114,7 +114,9 @@ TEST_F(Receiver, InManualModeTheEntrysPositionIsSentEvenWithoutAPort) {
     const auto thread = startStream(caster.url("STA"), "RTCM_3 50 8 yes 1");
 
     EXPECT_TRUE(waitUntil([&] { return caster.uploaded().starts_with("$GPGGA,120000,5000.0"); }));
-    EXPECT_THAT(messages(), HasSubstr("STA: Cannot open serial port\n"));
+    EXPECT_THAT(messages(),
+                HasSubstr("STA: Cannot open serial port " + receiver.portName().toStdString() +
+                          ": No such file or directory\n"));
     EXPECT_TRUE(dir.names("*.nmea").isEmpty());
 }
 

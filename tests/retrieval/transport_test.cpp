@@ -1,5 +1,6 @@
 // What each transport says and reports. streams_test.cpp has their data and their reconnecting.
 
+#include "retrieval/casterreply.h"
 #include "retrieval/ruxnetquery.h"
 #include "retrieval/ruxsslconfig.h"
 #include "retrieval/serialline.h"
@@ -137,6 +138,21 @@ TEST_F(Transport, ARefusalFailsAndIsReported) {
     }
 }
 
+TEST_F(Transport, AReplyHeaderThatPassesItsLimitIsNamedSoAtOnce) {
+    const std::string endless(kMaxReplyHeadBytes + 1, 'x');
+    const std::pair<const char*, std::string> cases[] = {
+        {"1", endless},
+        {"1", "HTTP/1.1 200 OK\r\nVia: proxy\r\n" + endless},
+        {"2", "HTTP/1.1 200 OK\r\nX-Filler: " + endless},
+    };
+    for (const auto& [token, reply] : cases) {
+        // The broadcaster keeps the connection open, so nothing times out.
+        t_scriptedCaster caster(t_scriptedCaster::answer(reply));
+        EXPECT_EQ(start(token, caster.url("M")), ruxNetQuery::failed) << token;
+        EXPECT_THAT(messages(), EndsWith("M: Reply header too long\n")) << token;
+    }
+}
+
 TEST_F(Transport, APortThatCannotBeHadFailsAndSaysWhy) {
     const QString closed = "//127.0.0.1:" + QString::number(freePort()) + "/M";
     for (const QByteArray token : {"1", "2", "2s", "R", "N"}) {
@@ -148,7 +164,9 @@ TEST_F(Transport, APortThatCannotBeHadFailsAndSaysWhy) {
     EXPECT_EQ(start("UN", urlOf(squatter)), ruxNetQuery::failed);
     EXPECT_EQ(start("S", "//8-none-1-off-9600/M"), ruxNetQuery::failed);
     EXPECT_EQ(start("S", "//dev-none-ttyS9-8-none-1-off-9600/M"), ruxNetQuery::failed);
-    EXPECT_THAT(messages(), EndsWith("M: Cannot open serial port /dev/none/ttyS9\n"));
+    EXPECT_THAT(
+        messages(),
+        EndsWith("M: Cannot open serial port /dev/none/ttyS9: No such file or directory\n"));
 }
 
 TEST_F(Transport, APlainPortThatClosesIsNamedAsTheCauseAndNotAsATimeout) {
