@@ -132,6 +132,9 @@ bool prepareDisplay(const t_commandLine& commandLine) {
     if (!commandLine.needsWidgets() || canOpenDisplay(commandLine.display)) {
         return true;
     }
+    if (commandLine.platform && !commandLine.platform->startsWith("xcb")) {
+        return true; // that platform says for itself
+    }
     if (!commandLine.window) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return true;

@@ -184,6 +184,17 @@ TEST(StartUp, AFileMayHoldKeysOfOtherVersionsAndTheKeyLineMayMendItsValues) {
     EXPECT_FALSE(dir.names("BRDC*").isEmpty());
 }
 
+TEST(StartUp, PassesQtsOwnOptionsToQt) {
+    const t_tempDir dir;
+    const QString demo = sourceFile("examples/demo.raw");
+    const t_processResult result =
+        runProcess(ruxProgram(),
+                   QStringList{"-platform", "offscreen", "-style", "fusion", "-session", "ID"} +
+                       ruxArguments(dir, {{"ephPath", dir.path()}}) + QStringList{"--file", demo});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(dir.names("BRDC*").isEmpty());
+}
+
 TEST(StartUp, SplitsAListAtCommasAsTheFileWould) {
     const t_tempDir dir;
     const t_processResult result = runRux(
