@@ -195,6 +195,21 @@ TEST(StartUp, PassesQtsOwnOptionsToQt) {
     EXPECT_FALSE(dir.names("BRDC*").isEmpty());
 }
 
+TEST(StartUp, TheWindowSaysInItsLogWhatTheFileHoldsThatItCannotTake) {
+    const t_tempDir dir;
+    const QString conf =
+        dir.write("rux.conf", "rnxV3=yes\nlogFile=" + dir.path("log").toStdString() + "\n");
+    const std::string reason = conf.toStdString() +
+                               ", line 1: rnxV3: \"yes\" does not fit a tick "
+                               "box, which takes 2 (ticked) or 0 (not ticked)\n";
+    t_process rux(ruxProgram(), {"-platform", "offscreen", "--conf", conf}, {"DISPLAY="});
+    // The window runs until it is closed; the log shows that it has read its settings.
+    for (int i = 0; i < 600 && countOf(dir.read("log_??????"), "rnxV3") == 0; ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(countOf(dir.read("log_??????"), reason), 1) << dir.read("log_??????");
+}
+
 TEST(StartUp, SplitsAListAtCommasAsTheFileWould) {
     const t_tempDir dir;
     const t_processResult result = runRux(
