@@ -187,6 +187,10 @@ t_fileCheck t_settingsStore::reRead() {
         _fileContent = content;
         return check;
     }
+    if (!check.badValues.empty() || !check.notes.empty()) {
+        _fileContent = content; // said once; the values in use stay
+        return check;
+    }
     return {};
 }
 

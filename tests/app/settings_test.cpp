@@ -204,6 +204,14 @@ TEST_F(Settings, ABadValueInARereadFileIsSaidAndTheOneInUseKept) {
         << messages();
     settings.reRead();
     EXPECT_EQ(countOf(messages(), "waitTime"), 1);
+
+    // Also when the file holds nothing else, and the key had no value.
+    dir.write("rux.conf", "outPort=70000\n");
+    settings.reRead();
+    settings.reRead();
+    EXPECT_TRUE(settings.isTicked("rnxV3"));
+    EXPECT_FALSE(settings.value("outPort").isValid());
+    EXPECT_EQ(countOf(messages(), "outPort: \"70000\""), 1) << messages();
 }
 
 TEST_F(Settings, TheFilesThatTheWindowAndTheExampleWriteAreTakenWhole) {
