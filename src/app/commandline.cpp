@@ -18,6 +18,67 @@ constexpr t_option kOptions[] = {
     {"key", {"a key name", "a value"}},
 };
 
+/// Qt's own options, which reach it as they stand, as do their values: those of QGuiApplication
+/// and QApplication, and those of X11. Its "-display" is ours too.
+struct t_toolkitOption {
+    const char* name;
+    bool takesValue;
+    bool takesEquals = false; ///< the value may also follow a "="
+};
+constexpr t_toolkitOption kToolkitOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qmljsdebugger", true, true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"reverse", false},
+    {"session", true},
+    {"style", true, true},
+    {"stylesheet", true, true},
+    {"widgetcount", false},
+    // X11
+    {"geometry", true},
+    {"title", true},
+    {"icon", true},
+    {"name", true},
+    {"visual", true},
+    {"sync", false},
+    {"nograb", false},
+    {"dograb", false},
+    // X11, as older scripts still pass them
+    {"fn", true},
+    {"font", true},
+    {"bg", true},
+    {"fg", true},
+    {"btn", true},
+    {"ncols", true},
+    {"cmap", false},
+    {"graphicssystem", true},
+};
+
+/// The name without its one or two dashes; empty for an argument without dashes.
+QString dashedName(const QString& argument) {
+    if (argument.startsWith("--")) {
+        return argument.mid(2);
+    }
+    return argument.startsWith('-') ? argument.mid(1) : QString();
+}
+
+/// Takes one or two dashes; a value behind a "=" is no further argument.
+const t_toolkitOption* findToolkitOption(const QString& argument, bool& valueBehindEquals) {
+    const QString name = dashedName(argument);
+    for (const t_toolkitOption& option : kToolkitOptions) {
+        valueBehindEquals = option.takesEquals && name.startsWith(QString(option.name) + '=');
+        if (name == option.name || valueBehindEquals) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
 /// Takes one or two dashes.
 const t_option* findOption(const QString& argument) {
     for (const t_option& option : kOptions) {
@@ -43,6 +104,22 @@ t_commandLine t_commandLine::parse(const QStringList& arguments) {
     }
     for (int i = 0; i < arguments.size() && line.usageError.empty(); ++i) {
         const t_option* option = findOption(arguments[i]);
+        bool valueBehindEquals = false;
+        if (const t_toolkitOption* toolkit =
+                option ? nullptr : findToolkitOption(arguments[i], valueBehindEquals)) {
+            if (!toolkit->takesValue || valueBehindEquals) {
+                continue;
+            }
+            if (i + 1 >= arguments.size()) {
+                line.usageError = quoted(arguments[i]) + " needs a value";
+                break;
+            }
+            if (QString(toolkit->name) == "platform") {
+                line.platform = arguments[i + 1];
+            }
+            ++i;
+            continue;
+        }
         if (!option) {
             line.usageError = arguments[i].startsWith('-')
                                   ? quoted(arguments[i]) + " is no option"

@@ -7,6 +7,7 @@
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/settingsdefaults.h"
+#include "app/settingsstore.h"
 #include "app/version.h"
 #include "gui/ruxwindow.h"
 #include "output/ruxcaster.h"
@@ -16,10 +17,12 @@
 #include "reqc/reqcanalyze.h"
 #include "reqc/reqcedit.h"
 #include "support/numbertext.h"
+#include "support/qtbytes.h"
 
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <variant>
@@ -30,11 +33,15 @@ namespace {
 
 using t_keyValues = std::vector<std::pair<QString, QVariant>>;
 
-int runWindow(ruxApp& app) {
+/// `said` goes to the window's Log tab once the window is there.
+int runWindow(ruxApp& app, const std::vector<std::string>& said) {
     app.setMode(ruxApp::windowMode);
     setUpApplicationLook();
     ruxWindow window;
     app.setMainWindow(&window);
+    for (const std::string& message : said) {
+        app.slotMessage(toByteArray(message), true);
+    }
     window.show();
     const int status = ruxApp::exec();
     app.setMainWindow(nullptr);
@@ -125,6 +132,9 @@ bool prepareDisplay(const t_commandLine& commandLine) {
     if (!commandLine.needsWidgets() || canOpenDisplay(commandLine.display)) {
         return true;
     }
+    if (commandLine.platform && !commandLine.platform->startsWith("xcb")) {
+        return true; // that platform says for itself
+    }
     if (!commandLine.window) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return true;
@@ -137,6 +147,34 @@ bool prepareDisplay(const t_commandLine& commandLine) {
                      qUtf8Printable(name));
     }
     return false;
+}
+
+/// Loads the configuration file. Without a window, a value that its key cannot hold ends the run
+/// before it starts, unless --key replaces it; the window says it, and shows what its fields can
+/// hold. Gives what the window is to say, or nothing when the run cannot start.
+std::optional<std::vector<std::string>> loadConfiguration(ruxApp& app,
+                                                          const t_commandLine& commandLine) {
+    const t_fileCheck check = app.settingsStore().load();
+    if (check.unreadable) {
+        std::fprintf(stderr, "%s\n", check.unreadable->c_str());
+        return std::nullopt;
+    }
+    std::vector<std::string> bad;
+    for (const t_fileCheck::t_badValue& value : check.badValues) {
+        const auto& keys = commandLine.keys;
+        if (std::none_of(keys.begin(), keys.end(),
+                         [&value](const auto& entry) { return entry.first == value.key; })) {
+            bad.push_back(value.text);
+        }
+    }
+    if (!commandLine.window && !bad.empty()) {
+        for (const std::string& text : bad) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+        }
+        return std::nullopt;
+    }
+    bad.insert(bad.end(), check.notes.begin(), check.notes.end());
+    return bad;
 }
 
 } // namespace
@@ -166,13 +204,21 @@ int main(int argc, char* argv[]) {
     raiseOpenFileLimit();
     ruxApp app(argc, argv, commandLine.needsWidgets());
     app.setConfFileName(commandLine.confFileName);
+    const std::optional<std::vector<std::string>> said = loadConfiguration(app, commandLine);
+    if (!said) {
+        return EXIT_FAILURE;
+    }
     ruxSettings settings;
     for (const auto& [key, value] : *keys) {
         settings.setValue(key, value);
     }
 
     if (commandLine.window) {
-        return runWindow(app);
+        return runWindow(app, *said);
+    }
+    // With the log file that --key may have named.
+    for (const std::string& note : *said) {
+        app.slotMessage(toByteArray(note), true);
     }
     if (isPostProcessingSelected()) {
         t_postProcessing worker;

@@ -4,6 +4,7 @@
 #include "app/ruxutils.h"
 #include "app/settingsstore.h"
 #include "support/numbertext.h"
+#include "support/qtbytes.h"
 
 ruxSettings::ruxSettings() : _store(ruxApp::instance()->settingsStore()) {}
 
@@ -65,5 +66,13 @@ bool ruxSettings::sync() {
 }
 
 void ruxSettings::reRead() {
-    _store.reRead();
+    const t_fileCheck check = _store.reRead();
+    // A running service goes on with what it has; the log tells what was not taken.
+    ruxApp& app = *ruxApp::instance();
+    for (const t_fileCheck::t_badValue& bad : check.badValues) {
+        app.slotMessage(toByteArray(bad.text + "; the value in use is kept"), true);
+    }
+    for (const std::string& note : check.notes) {
+        app.slotMessage(toByteArray(note), true);
+    }
 }

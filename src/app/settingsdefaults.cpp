@@ -1,10 +1,12 @@
 #include "app/settingsdefaults.h"
 
+#include "app/ruxtime.h"
 #include "support/numbertext.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -169,22 +171,50 @@ constexpr const char* kTickKeys[] = {
     "rnxV3",           "ephV3",      "pppUsePhase",        "pppEstTropo",
     "pppGLONASS",      "pppGalileo", "pppPlotCoordinates",
 };
-constexpr const char* kIntegerKeys[] = {
-    "startTab",
-    "statusTab",
-    "rnxSampl",
-    "corrTime",
-    "waitTime",
-    "binSampl",
-    "adviseFail",
-    "adviseReco",
-    "cmbSampl",
-    "reqcSampling",
-    "uploadSamplRtcmEphCorr",
-    "uploadSamplSp3",
-    "uploadSamplClkRnx",
-    "uploadEphSample",
+/// Whole numbers, each with the range of its spin box where it has one.
+struct t_integerKey {
+    const char* key;
+    int minimum;
+    int maximum;
 };
+constexpr int kNoLimit = std::numeric_limits<int>::max();
+constexpr int kLastPort = 65535;
+constexpr t_integerKey kIntegerKeys[] = {
+    {"startTab", 0, kNoLimit},
+    {"statusTab", 0, kNoLimit},
+    // Spin boxes, in seconds
+    {"rnxSampl", 0, 60},
+    {"corrTime", 0, 60},
+    {"waitTime", 1, 30},
+    {"binSampl", 0, 60},
+    {"cmbSampl", 10, 60},
+    {"reqcSampling", 0, 60},
+    {"uploadSamplRtcmEphCorr", 0, 60},
+    {"uploadSamplClkRnx", 0, 60},
+    {"uploadEphSample", 5, 60},
+    // Spin boxes, in minutes
+    {"adviseFail", 0, 60},
+    {"adviseReco", 0, 60},
+    {"uploadSamplSp3", 0, 15},
+    // TCP and UDP ports, which may also be left empty
+    {"proxyPort", 1, kLastPort},
+    {"outEphPort", 1, kLastPort},
+    {"corrPort", 1, kLastPort},
+    {"outPort", 1, kLastPort},
+    {"outUPort", 1, kLastPort},
+    {"nmeaPort", 1, kLastPort},
+    {"uploadEphPort", 1, kLastPort},
+};
+
+/// Keys that hold a GPS time as the RINEX editing stores it.
+constexpr const char* kDateTimeKeys[] = {"reqcStartDateTime", "reqcEndDateTime"};
+
+const t_integerKey* findIntegerKey(const QString& key) {
+    const auto* found =
+        std::find_if(std::begin(kIntegerKeys), std::end(kIntegerKeys),
+                     [&key](const t_integerKey& entry) { return key == entry.key; });
+    return found == std::end(kIntegerKeys) ? nullptr : found;
+}
 
 const std::map<QString, QStringList>& choiceTable() {
     static const std::map<QString, QStringList> table = [] {
@@ -261,6 +291,11 @@ bool isKnownKey(const QString& key) {
     return defaultSettings().contains(key) || isAmong(key, kWindowKeys);
 }
 
+std::optional<std::pair<int, int>> settingRange(const QString& key) {
+    const t_integerKey* integer = findIntegerKey(key);
+    return integer ? std::optional(std::pair(integer->minimum, integer->maximum)) : std::nullopt;
+}
+
 QStringList settingChoices(const QString& key) {
     const auto choices = choiceTable().find(key);
     return choices == choiceTable().end() ? QStringList() : choices->second;
@@ -274,12 +309,32 @@ std::variant<QVariant, std::string> valueFromText(const QString& key, const QStr
     if (text.isEmpty() || text == defaultSettings().value(key).toString()) {
         return QVariant(text);
     }
-    if (isAmong(key, kTickKeys) && text != "0" && text != "2") {
-        return quoted(text).toStdString() +
-               " does not fit a tick box, which takes 2 (ticked) or 0 (not ticked)";
+    if (isAmong(key, kTickKeys)) {
+        if (text.trimmed() != "0" && text.trimmed() != "2") {
+            return quoted(text).toStdString() +
+                   " does not fit a tick box, which takes 2 (ticked) or 0 (not ticked)";
+        }
+        return QVariant(text.trimmed());
     }
-    if (isAmong(key, kIntegerKeys) && !parseInt(text.toStdString())) {
-        return quoted(text).toStdString() + " is not a whole number";
+    if (const t_integerKey* integer = findIntegerKey(key)) {
+        const std::optional<int> number = parseInt(text.toStdString());
+        if (!number) {
+            return quoted(text).toStdString() + " is not a whole number";
+        }
+        if (*number < integer->minimum || *number > integer->maximum) {
+            return quoted(text).toStdString() + " is not a whole number from " +
+                   std::to_string(integer->minimum) +
+                   (integer->maximum == kNoLimit ? std::string(" on")
+                                                 : " to " + std::to_string(integer->maximum));
+        }
+        return QVariant(QString::number(*number));
+    }
+    if (isAmong(key, kDateTimeKeys)) {
+        if (!ruxTime(text.trimmed().toStdString()).valid()) {
+            return quoted(text).toStdString() +
+                   " is not a date and time such as 2024-03-01T12:00:00";
+        }
+        return QVariant(text.trimmed());
     }
     if (const QStringList choices = settingChoices(key); !choices.isEmpty()) {
         // Some items begin with a blank, which nobody types.

@@ -9,6 +9,8 @@
 #include <QSettings>
 
 #include <cerrno>
+#include <map>
+#include <variant>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,21 +18,102 @@
 
 namespace {
 
-QByteArray contentOf(const QString& fileName) {
+/// The file's bytes; a missing file has none. Gives why a file that exists cannot be read.
+std::variant<QByteArray, std::string> readContent(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        return QByteArray();
+    }
+    if (info.isDir()) {
+        return fileErrorText("read", fileName, EISDIR);
+    }
     QFile file(fileName);
-    return QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                                          : QByteArray();
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fileErrorText("read", fileName, errno != 0 ? errno : EIO);
+    }
+    QByteArray content = file.readAll();
+    if (content.contains('\0')) {
+        return "Cannot read " + fileName.toStdString() +
+               ": it holds binary data, not lines of key=value";
+    }
+    return content;
 }
 
-QVariantMap readKeys(const QString& fileName) {
+QByteArray contentOf(const QString& fileName) {
+    auto content = readContent(fileName);
+    return std::holds_alternative<QByteArray>(content) ? std::get<QByteArray>(std::move(content))
+                                                       : QByteArray();
+}
+
+std::string lineText(const QString& fileName, int line) {
+    return fileName.toStdString() + (line > 0 ? ", line " + std::to_string(line) : "") + ": ";
+}
+
+/// The line of each key, in the way QSettings names keys outside the general group. Notes the
+/// lines that are no "key=value" and the keys that nothing reads; neither holds a password, as
+/// only the line's number and the key's name are given.
+std::map<QString, int> scanLines(const QString& fileName, const QByteArray& content,
+                                 std::vector<std::string>& notes) {
+    std::map<QString, int> lineOfKey;
+    QString group;
+    bool continued = false;
+    const QList<QByteArray> lines = content.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const bool continuation = continued;
+        continued = line.endsWith('\\'); // the value goes on in the next line
+        if (continuation || line.isEmpty() || line.startsWith(';') || line.startsWith('#')) {
+            continue;
+        }
+        if (line.startsWith('[') && line.endsWith(']')) {
+            group = QString::fromUtf8(line.mid(1, line.size() - 2)).trimmed();
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        const QString name = QString::fromUtf8(line.left(std::max(equals, 0))).trimmed();
+        if (name.isEmpty()) {
+            notes.push_back(lineText(fileName, i + 1) +
+                            "this is no key=value line; it is left out");
+            continue;
+        }
+        const QString key = group.isEmpty() || group == "General" ? name : group + '/' + name;
+        lineOfKey[key] = i + 1;
+        if (!isKnownKey(key)) {
+            notes.push_back(lineText(fileName, i + 1) + "nothing reads the key " +
+                            key.toStdString());
+        }
+    }
+    return lineOfKey;
+}
+
+/// Each value is checked as one from the command line. A value that its key cannot hold gives
+/// way to the one in `former`, if any.
+QVariantMap readKeys(const QString& fileName, const QByteArray& content, const QVariantMap& former,
+                     t_fileCheck& check) {
+    const std::map<QString, int> lineOfKey = scanLines(fileName, content, check.notes);
     QSettings file(fileName, QSettings::IniFormat);
     file.setIniCodec("UTF-8");
     QVariantMap values;
     for (const QString& key : file.allKeys()) {
         QVariant value = file.value(key);
-        // A hand-written text with a comma in it arrives as a list.
-        if (value.type() == QVariant::StringList && !isListKey(key) && isKnownKey(key)) {
-            value = value.toStringList().join(',');
+        if (isKnownKey(key) && !isListKey(key)) {
+            // A hand-written text with a comma in it arrives as a list.
+            const QString text = value.type() == QVariant::StringList
+                                     ? value.toStringList().join(',')
+                                     : value.toString();
+            std::variant<QVariant, std::string> checked = valueFromText(key, text);
+            if (const auto* reason = std::get_if<std::string>(&checked)) {
+                const auto line = lineOfKey.find(key);
+                check.badValues.push_back(
+                    {key, lineText(fileName, line == lineOfKey.end() ? 0 : line->second) +
+                              key.toStdString() + ": " + *reason});
+                if (former.contains(key)) {
+                    values.insert(key, former.value(key));
+                }
+                continue;
+            }
+            value = std::get<QVariant>(std::move(checked));
         }
         values.insert(key, value);
     }
@@ -85,16 +168,30 @@ void t_settingsStore::remove(const QString& key) {
     values().remove(key);
 }
 
-void t_settingsStore::reRead() {
+t_fileCheck t_settingsStore::load() {
+    const std::scoped_lock lock(_mutex);
+    t_fileCheck check;
+    _values = loadFile(check);
+    return check;
+}
+
+t_fileCheck t_settingsStore::reRead() {
     const std::scoped_lock lock(_mutex);
     const QByteArray content = contentOf(_fileName);
     if (content == _fileContent) {
-        return;
+        return {};
     }
-    if (QVariantMap keys = readKeys(_fileName); !keys.isEmpty()) {
+    t_fileCheck check;
+    if (QVariantMap keys = readKeys(_fileName, content, values(), check); !keys.isEmpty()) {
         _values = std::move(keys);
         _fileContent = content;
+        return check;
     }
+    if (!check.badValues.empty() || !check.notes.empty()) {
+        _fileContent = content; // said once; the values in use stay
+        return check;
+    }
+    return {};
 }
 
 std::optional<std::string> t_settingsStore::save() {
@@ -123,9 +220,21 @@ std::optional<std::string> t_settingsStore::save() {
 
 QVariantMap& t_settingsStore::values() {
     if (!_values) {
-        _fileContent = contentOf(_fileName);
-        const QVariantMap keys = _fileContent.isEmpty() ? QVariantMap() : readKeys(_fileName);
-        _values = keys.isEmpty() ? defaultSettings() : keys;
+        t_fileCheck unsaid;
+        _values = loadFile(unsaid);
     }
     return *_values;
+}
+
+QVariantMap t_settingsStore::loadFile(t_fileCheck& check) {
+    std::variant<QByteArray, std::string> content = readContent(_fileName);
+    if (auto* reason = std::get_if<std::string>(&content)) {
+        check.unreadable = std::move(*reason);
+        _fileContent.clear();
+        return defaultSettings();
+    }
+    _fileContent = std::get<QByteArray>(std::move(content));
+    const QVariantMap keys =
+        _fileContent.isEmpty() ? QVariantMap() : readKeys(_fileName, _fileContent, {}, check);
+    return keys.isEmpty() ? defaultSettings() : keys;
 }

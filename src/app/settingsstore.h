@@ -5,6 +5,21 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
+
+/// What reading a configuration file found in it that could not be taken as it stands.
+struct t_fileCheck {
+    struct t_badValue {
+        QString key;
+        std::string text; ///< names the file, the line, the key, the value and what the key takes
+    };
+    /// "Cannot read FILE: reason", for a file that exists; it then gave no value at all.
+    std::optional<std::string> unreadable;
+    /// Values that their keys cannot hold. Each such key keeps the value it had, or stays absent.
+    std::vector<t_badValue> badValues;
+    /// Lines that are no "key=value", and keys that nothing reads: said, but harmless.
+    std::vector<std::string> notes;
+};
 
 /// The settings in memory and the INI file behind them. Safe to use from any thread.
 ///
@@ -16,18 +31,23 @@ public:
     void setFileName(const QString& fileName);
     QString fileName() const;
 
+    /// Loads the file now, as the first use would, and says what in it could not be taken.
+    t_fileCheck load();
+
     QVariant value(const QString& key, const QVariant& defaultValue);
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
     /// Replaces all values by the file's, if that has keys and has changed since it was last
     /// loaded or saved. Otherwise values that were only set in memory live on.
-    void reRead();
+    t_fileCheck reRead();
     /// Writes the file, for its owner only since it holds passwords. Gives the reason of a failure.
     std::optional<std::string> save();
 
 private:
     QVariantMap& values();
+    /// The file's values, or the defaults if it has no keys or cannot be read.
+    QVariantMap loadFile(t_fileCheck& check);
 
     mutable std::mutex _mutex;
     QString _fileName;

@@ -38,7 +38,8 @@ reqcDlg::reqcDlg(QWidget* parent) : t_dialog(parent, "RINEX Editing Options") {
     const ruxSettings settings;
     _version = makeComboBox(settingChoices("reqcRnxVersion"), settings.text("reqcRnxVersion"));
     _sampling = new QSpinBox(this);
-    _sampling->setRange(0, 60);
+    const auto [minimum, maximum] = settingRange("reqcSampling").value();
+    _sampling->setRange(minimum, maximum);
     _sampling->setSingleStep(5);
     _sampling->setSuffix(" sec");
     _sampling->setValue(settings.integer("reqcSampling"));

@@ -41,3 +41,26 @@ TEST(CommandLine, TakesOptionsWithOneOrTwoDashes) {
     EXPECT_EQ(t_commandLine::parse({"---help"}).usageError, R"("---help" is no option)");
     EXPECT_EQ(t_commandLine::parse({"--nw", "--display", ":1"}).display, ":1");
 }
+
+TEST(CommandLine, LeavesQtsOwnOptionsAndTheirValuesToQt) {
+    const auto line = t_commandLine::parse({"-platform", "offscreen", "--nw", "-style", "fusion",
+                                            "-style=fusion", "--stylesheet", "a.qss", "-session",
+                                            "ID", "-reverse", "-geometry", "+0+0", "-display", ":1",
+                                            "-qmljsdebugger=port:1234", "-widgetcount"});
+    EXPECT_EQ(line.usageError, "");
+    EXPECT_FALSE(line.window);
+    EXPECT_EQ(line.platform, "offscreen");
+    EXPECT_EQ(line.display, ":1");
+
+    const std::pair<QStringList, std::string> errors[] = {
+        {{"--nw", "-platform"}, R"("-platform" needs a value)"},
+        {{"-session"}, R"("-session" needs a value)"},
+        {{"-platforms", "offscreen"}, R"("-platforms" is no option)"},
+        {{"-reverse=yes"}, R"("-reverse=yes" is no option)"},
+        {{"-platform=offscreen"}, R"("-platform=offscreen" is no option)"},
+        {{"--nw", "-style", "fusion", "fusion"}, R"("fusion" belongs to no option)"},
+    };
+    for (const auto& [arguments, reason] : errors) {
+        EXPECT_EQ(t_commandLine::parse(arguments).usageError, reason);
+    }
+}

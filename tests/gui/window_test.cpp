@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -96,9 +97,11 @@ TEST_F(WindowTest, TheCommandLineTakesWhatEachFieldCanHold) {
         if (!widget) {
             continue;
         }
-        const bool free =
-            !qobject_cast<const QCheckBox*>(widget) && !qobject_cast<const QSpinBox*>(widget) &&
-            !qobject_cast<const QComboBox*>(widget) && !qobject_cast<const QTabWidget*>(widget);
+        const auto* edit = qobject_cast<const QLineEdit*>(widget);
+        const bool free = !qobject_cast<const QCheckBox*>(widget) &&
+                          !qobject_cast<const QSpinBox*>(widget) &&
+                          !qobject_cast<const QComboBox*>(widget) &&
+                          !qobject_cast<const QTabWidget*>(widget) && !(edit && edit->validator());
         EXPECT_EQ(fits(key, "banana"), free) << key.toStdString();
         if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
             for (int i = 0; i < box->count(); ++i) {
@@ -108,8 +111,22 @@ TEST_F(WindowTest, TheCommandLineTakesWhatEachFieldCanHold) {
         if (qobject_cast<const QCheckBox*>(widget)) {
             EXPECT_TRUE(fits(key, "0") && fits(key, "2") && !fits(key, "1")) << key.toStdString();
         }
-        if (qobject_cast<const QSpinBox*>(widget)) {
-            EXPECT_TRUE(fits(key, "7")) << key.toStdString();
+        if (edit && edit->validator()) {
+            for (const QString text : {"0", "1", "2101", "65535", "65536", "-1"}) {
+                QString input = text;
+                int position = 0;
+                EXPECT_EQ(edit->validator()->validate(input, position) == QValidator::Acceptable,
+                          fits(key, text))
+                    << key.toStdString() << ' ' << text.toStdString();
+            }
+        }
+        if (const auto* box = qobject_cast<const QSpinBox*>(widget)) {
+            const auto number = [](int value) { return QString::number(value); };
+            EXPECT_TRUE(fits(key, number(box->minimum())) && fits(key, number(box->maximum())))
+                << key.toStdString();
+            EXPECT_FALSE(fits(key, number(box->minimum() - 1)) ||
+                         fits(key, number(box->maximum() + 1)))
+                << key.toStdString();
         }
     }
 }

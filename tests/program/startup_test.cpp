@@ -3,6 +3,7 @@
 #include "tests/support/process.h"
 #include "tests/support/testdata.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <gmock/gmock.h>
@@ -131,14 +132,82 @@ TEST(StartUp, ABadCommandLineIsAUsageErrorAndStartsNothing) {
     }
 }
 
-TEST(StartUp, AFileMayHoldKeysOfOtherVersionsAndTheKeyLineChecksOnlyItsOwn) {
+TEST(StartUp, AFileIsCheckedAsTheCommandLineIsAndABadOneStartsNothing) {
+    const t_tempDir dir;
+    const std::string conf = dir.path("rux.conf").toStdString();
+    const QString demo = sourceFile("examples/demo.raw");
+    const std::pair<std::string, std::string> cases[] = {
+        {"rnxV3=yes\n", conf + ", line 1: rnxV3: \"yes\" does not fit a tick box, which takes 2 "
+                               "(ticked) or 0 (not ticked)\n"},
+        {"[General]\nreqcAction=Edit\n",
+         conf + ", line 2: reqcAction: \"Edit\" is not one of \"\", \"Edit/Concatenate\", "
+                "\"Analyze\"\n"},
+        {"outPort=70000\nreqcSampling=-30\n",
+         conf + ", line 1: outPort: \"70000\" is not a whole number from 1 to 65535\n" + conf +
+             ", line 2: reqcSampling: \"-30\" is not a whole number from 0 to 60\n"},
+        {std::string("waitTime=5\n\0\x7f", 13),
+         "Cannot read " + conf + ": it holds binary data, not lines of key=value\n"},
+    };
+    const t_keys keys = {{"logFile", dir.path("log")}, {"ephPath", dir.path()}};
+    for (const auto& [content, reason] : cases) {
+        dir.write("rux.conf", content);
+        const t_processResult result = replay(dir, demo, keys);
+        EXPECT_EQ(result.status, 1) << reason;
+        EXPECT_EQ(result.err, reason);
+        EXPECT_TRUE(dir.names("log*").isEmpty() && dir.names("BRDC*").isEmpty()) << reason;
+    }
+
+    // Not even streams named on the command line start.
+    QFile::remove(dir.path("rux.conf"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("rux.conf"));
+    const t_processResult result =
+        runRux(dir, {{"mountPoints", "//127.0.0.1:1/A BOGUS 50 8 no 1"}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Cannot read " + conf + ": Is a directory\n");
+}
+
+TEST(StartUp, AFileMayHoldKeysOfOtherVersionsAndTheKeyLineMayMendItsValues) {
     const t_tempDir dir;
     dir.write("rux.conf", "futureKey=1\nrnxV3=yes\nrnxIntr=banana\n");
     const QString demo = sourceFile("examples/demo.raw");
+    const t_processResult result = replay(dir, demo,
+                                          {{"ephPath", dir.path()},
+                                           {"ephV3", ""},
+                                           {"perfIntr", "10 sec"},
+                                           {"rnxV3", "0"},
+                                           {"rnxIntr", "1 day"}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(countOf(result.err, dir.path("rux.conf").toStdString() +
+                                      ", line 1: nothing reads the key futureKey\n"),
+              1)
+        << result.err;
+    EXPECT_FALSE(dir.names("BRDC*").isEmpty());
+}
+
+TEST(StartUp, PassesQtsOwnOptionsToQt) {
+    const t_tempDir dir;
+    const QString demo = sourceFile("examples/demo.raw");
     const t_processResult result =
-        replay(dir, demo, {{"ephPath", dir.path()}, {"ephV3", ""}, {"perfIntr", "10 sec"}});
+        runProcess(ruxProgram(),
+                   QStringList{"-platform", "offscreen", "-style", "fusion", "-session", "ID"} +
+                       ruxArguments(dir, {{"ephPath", dir.path()}}) + QStringList{"--file", demo});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_FALSE(dir.names("BRDC*").isEmpty());
+}
+
+TEST(StartUp, TheWindowSaysInItsLogWhatTheFileHoldsThatItCannotTake) {
+    const t_tempDir dir;
+    const QString conf =
+        dir.write("rux.conf", "rnxV3=yes\nlogFile=" + dir.path("log").toStdString() + "\n");
+    const std::string reason = conf.toStdString() +
+                               ", line 1: rnxV3: \"yes\" does not fit a tick "
+                               "box, which takes 2 (ticked) or 0 (not ticked)\n";
+    t_process rux(ruxProgram(), {"-platform", "offscreen", "--conf", conf}, {"DISPLAY="});
+    // The window runs until it is closed; the log shows that it has read its settings.
+    for (int i = 0; i < 600 && countOf(dir.read("log_??????"), "rnxV3") == 0; ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(countOf(dir.read("log_??????"), reason), 1) << dir.read("log_??????");
 }
 
 TEST(StartUp, SplitsAListAtCommasAsTheFileWould) {

@@ -66,7 +66,7 @@ t_combinationPage::t_combinationPage(t_settingsBinding& binding)
                          "single-epoch method. An empty field means 999.0."});
     addRow("Sampling");
     addSpinBox(
-        {10, 60, 10, " sec"},
+        {10, " sec"},
         {.key = "cmbSampl",
          .width = 9,
          .help =

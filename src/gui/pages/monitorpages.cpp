@@ -11,14 +11,14 @@ t_outagesPage::t_outagesPage(t_settingsBinding& binding)
              "this to tell corrupted content, of which it informs you by advisory notes. Outages "
              "are noted even when it is empty, but it must be set to change the fields below."});
     addRow("Failure threshold");
-    addSpinBox({0, 60, 1, " min"},
+    addSpinBox({1, " min"},
                {.key = "adviseFail",
                 .width = 9,
                 .help = "An advisory note is issued when no observations, or only corrupted ones, "
                         "have arrived for this long. 15 minutes are recommended; 0 reports every "
                         "failure at once."});
     addRow("Recovery threshold");
-    addSpinBox({0, 60, 1, " min"},
+    addSpinBox({1, " min"},
                {.key = "adviseReco",
                 .width = 9,
                 .help = "After a failure, an advisory note is issued when valid observations have "

@@ -12,10 +12,10 @@ t_observationsPage::t_observationsPage(t_settingsBinding& binding)
     addComboBox(
         {.key = "rnxIntr", .width = 9, .help = "The time span of each RINEX observation file."});
     addLabel("  Sampling");
-    addSpinBox({0, 60, 5, " sec"}, {.key = "rnxSampl",
-                                    .width = 9,
-                                    .help = "The interval between the epochs in the files. 0 "
-                                            "stores every epoch that is received."});
+    addSpinBox({5, " sec"}, {.key = "rnxSampl",
+                             .width = 9,
+                             .help = "The interval between the epochs in the files. 0 "
+                                     "stores every epoch that is received."});
     addRow("Skeleton extension");
     addLineEdit({.key = "rnxSkel",
                  .width = 5,
@@ -78,7 +78,7 @@ t_correctionsPage::t_correctionsPage(t_settingsBinding& binding)
                  .help = "The IP port of this host on which the corrections are served as lines of "
                          "text. Entering a number switches the output on."});
     addLabel("  Wait for full corr epoch");
-    addSpinBox({0, 60, 1, " sec"},
+    addSpinBox({1, " sec"},
                {.key = "corrTime",
                 .width = 9,
                 .help = "How long to wait for all corrections of an epoch. Those that arrive later "
@@ -100,17 +100,17 @@ t_feedEnginePage::t_feedEnginePage(t_settingsBinding& binding)
              "The IP port of this host on which the observations of all streams are served in "
              "plain text, synchronized into epochs. Entering a number switches the output on."});
     addLabel("Wait for full obs epoch");
-    addSpinBox({1, 30, 1, " sec"},
+    addSpinBox({1, " sec"},
                {.key = "waitTime",
                 .width = 9,
                 .help = "How long to wait for the observations of an epoch from all streams. Those "
                         "that arrive later are left out of the synchronized output. 3 to 5 seconds "
                         "are recommended."});
     addRow("Sampling");
-    addSpinBox({0, 60, 5, " sec"}, {.key = "binSampl",
-                                    .width = 9,
-                                    .help = "The interval between the epochs of the synchronized "
-                                            "output. 0 sends and stores every epoch."});
+    addSpinBox({5, " sec"}, {.key = "binSampl",
+                             .width = 9,
+                             .help = "The interval between the epochs of the synchronized "
+                                     "output. 0 sends and stores every epoch."});
     addRow("File (full path)");
     addLineEdit({.key = "outFile",
                  .span = kToEdge,

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,7 +94,14 @@ Widget* t_settingsPage::addField(Widget* widget, const t_field& field) {
 }
 
 QLineEdit* t_settingsPage::addLineEdit(const t_field& field) {
-    return addField(new QLineEdit, field);
+    auto* edit = new QLineEdit;
+    // A port: a whole number in its range, or nothing.
+    if (const auto range = settingRange(field.key)) {
+        auto* validator = new QIntValidator(range->first, range->second, edit);
+        validator->setLocale(QLocale::c());
+        edit->setValidator(validator);
+    }
+    return addField(edit, field);
 }
 
 void t_settingsPage::addCheckBox(const t_field& field, Qt::Alignment alignment) {
@@ -109,11 +117,12 @@ void t_settingsPage::addComboBox(const t_field& field) {
     addField(box, field);
 }
 
-void t_settingsPage::addSpinBox(const t_range& range, const t_field& field) {
+void t_settingsPage::addSpinBox(const t_steps& steps, const t_field& field) {
     auto* box = new QSpinBox;
-    box->setRange(range.minimum, range.maximum);
-    box->setSingleStep(range.step);
-    box->setSuffix(range.suffix);
+    const auto [minimum, maximum] = settingRange(field.key).value();
+    box->setRange(minimum, maximum);
+    box->setSingleStep(steps.step);
+    box->setSuffix(steps.suffix);
     addField(box, field);
 }
 

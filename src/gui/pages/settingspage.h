@@ -26,9 +26,8 @@ protected:
         int span = 1;  ///< in columns
         const char* help = "";
     };
-    struct t_range {
-        int minimum;
-        int maximum;
+    /// How a spin box steps; its range is the settings table's.
+    struct t_steps {
         int step;
         const char* suffix;
     };
@@ -53,7 +52,7 @@ protected:
     void addCheckBox(const t_field& field, Qt::Alignment alignment = Qt::AlignLeft);
     /// With the items that the settings table gives for its key.
     void addComboBox(const t_field& field);
-    void addSpinBox(const t_range& range, const t_field& field);
+    void addSpinBox(const t_steps& steps, const t_field& field);
     void addFileChooser(qtFileChooser::Mode mode, const t_field& field);
     QPushButton* addButton(const QString& text, const QString& help);
 

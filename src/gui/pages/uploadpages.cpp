@@ -22,17 +22,17 @@ t_uploadCorrectionsPage::t_uploadCorrectionsPage(t_settingsBinding& binding)
     addLabel("Interval");
     addComboBox({.key = "uploadIntr", .help = "The time span of each SP3 and clock RINEX file."});
     addLabel("     Sampling:    Orb");
-    addSpinBox({0, 60, 5, " sec"},
+    addSpinBox({5, " sec"},
                {.key = "uploadSamplRtcmEphCorr",
                 .help = "The interval between the uploaded orbit corrections. With 0, all orbit "
                         "and clock corrections are uploaded together, in combined messages."});
     addLabel("SP3");
-    addSpinBox({0, 15, 1, " min"},
+    addSpinBox({1, " min"},
                {.key = "uploadSamplSp3",
                 .help = "The interval between the epochs in the SP3 files. 0 stores every epoch."});
     addLabel("RNX");
     addSpinBox(
-        {0, 60, 5, " sec"},
+        {5, " sec"},
         {.key = "uploadSamplClkRnx",
          .help =
              "The interval between the epochs in the clock RINEX files. 0 stores every epoch."});
@@ -73,10 +73,10 @@ t_uploadEphemerisPage::t_uploadEphemerisPage(t_settingsBinding& binding)
                  .help = "The upload password that protects the mountpoint."})
         ->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     addRow("Sampling");
-    addSpinBox({5, 60, 5, " sec"}, {.key = "uploadEphSample",
-                                    .width = 9,
-                                    .help = "The interval at which a complete set of broadcast "
-                                            "ephemerides is uploaded; 5 sec by default."});
+    addSpinBox({5, " sec"}, {.key = "uploadEphSample",
+                             .width = 9,
+                             .help = "The interval at which a complete set of broadcast "
+                                     "ephemerides is uploaded; 5 sec by default."});
     addRow("Uploaded");
     _uploadEphBytesCounter->setWhatsThis("The amount of data uploaded through this stream.");
     addWidget(_uploadEphBytesCounter);
