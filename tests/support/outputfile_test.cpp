@@ -93,6 +93,29 @@ TEST_F(OutputFile, HoldsOnlyWholeRecordsOnAFullDiskAndGoesOnAfterwards) {
     EXPECT_EQ(dir.read("file"), "first\nsecond\nthird\nfourth\n");
 }
 
+TEST_F(OutputFile, IsNotWrittenByASecondWriterWhileItIsOpen) {
+    // A lock belongs to the opening, so a second t_outputFile meets it as another process would.
+    ASSERT_TRUE(file.open(dir.write("file", "first\n"), append));
+    for (const auto mode : {truncate, append, resume}) {
+        std::vector<std::string> others;
+        t_outputFile other([&](const std::string& text) { others.push_back(text); });
+        EXPECT_FALSE(other.open(dir.path("file"), mode));
+        EXPECT_FALSE(other.open(dir.path("file"), mode));
+        other.write("second\n");
+        EXPECT_FALSE(other.close());
+        EXPECT_THAT(others, ElementsAre(HasSubstr("file: another process is writing it")));
+    }
+    EXPECT_TRUE(file.writeNow("third\n"));
+    EXPECT_EQ(dir.read("file"), "first\nthird\n");
+
+    file.close();
+    t_outputFile later([](const std::string&) {});
+    EXPECT_TRUE(later.open(dir.path("file"), truncate));
+    EXPECT_TRUE(later.writeNow("fourth\n"));
+    EXPECT_EQ(dir.read("file"), "fourth\n");
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST(SafeFileName, CannotLeaveItsFolder) {
     EXPECT_EQ(safeFileName("../a/b\n\x7f c"), ".._a_b__ c");
 }
