@@ -89,7 +89,9 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
     _continued = _lostRecords = false;
 
     _resumable = mode == e_mode::resume;
-    const bool keep = mode == e_mode::append || (_resumable && wasInterrupted(path));
+    // What another process wrote into a file while it held it is kept when this one gets it.
+    const bool keep =
+        mode == e_mode::append || (_resumable && wasInterrupted(path)) || path == _heldPath;
     // Truncated only once the lock is held, so that a second process destroys nothing.
     const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
     _descriptor = ::open(QFile::encodeName(path).constData(), flags, 0666);
@@ -106,10 +108,15 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
         ::close(_descriptor);
         _descriptor = -1;
         _lostRecords = true;
-        report(held && error == EWOULDBLOCK ? fileHeldText(path)
-                                            : fileErrorText("open", path, error));
+        if (held && error == EWOULDBLOCK) {
+            _heldPath = path;
+            report(fileHeldText(path));
+        } else {
+            report(fileErrorText("open", path, error));
+        }
         return false;
     }
+    _heldPath.clear();
     _continued = regular && keep && status.st_size > 0;
     return true;
 }
