@@ -2,8 +2,15 @@
 
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
+#include "support/clock.h"
 
 #include <cstdio>
+
+namespace {
+
+constexpr std::chrono::minutes kRetryOpening{1};
+
+} // namespace
 
 t_logFile::t_logFile(t_reporter reporter) : _file(std::move(reporter)) {}
 
@@ -20,15 +27,23 @@ void t_logFile::write(std::string_view message, bool orStandardError) {
     };
 
     QString baseName;
+    bool mayOpen = true;
     if (!_file.isOpenFor(now.date())) {
         baseName = ruxSettings().path("logFile");
         if (baseName.isEmpty()) {
             _file.close();
-            if (orStandardError) {
-                std::fputs(line().c_str(), stderr);
-            }
+        }
+        mayOpen = !baseName.isEmpty() && t_clock::current().monotonic() >= _nextAttempt;
+    }
+    if (mayOpen) {
+        if (_file.write(baseName, now.date(), emptyLineBefore ? '\n' + line() : line()) ||
+            _file.isOpenFor(now.date())) {
             return;
         }
+        _nextAttempt = t_clock::current().monotonic() + kRetryOpening;
     }
-    _file.write(baseName, now.date(), emptyLineBefore ? '\n' + line() : line());
+    // While the log cannot be opened, its lines go where they would go without one.
+    if (orStandardError) {
+        std::fputs(line().c_str(), stderr);
+    }
 }

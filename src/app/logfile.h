@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dailyfile.h"
+#include "support/clock.h"
 
 #include <mutex>
 
@@ -11,10 +12,12 @@ public:
     explicit t_logFile(t_reporter reporter);
 
     /// Writes the message behind the GPS time. A leading line feed gives an empty line before it.
-    /// Without a log file, `orStandardError` writes the line there instead.
+    /// Without a log file, or while it cannot be opened, `orStandardError` writes the line there
+    /// instead. Opening is tried again a minute after it failed.
     void write(std::string_view message, bool orStandardError = false);
 
 private:
     std::mutex _mutex;
     t_dailyFile _file;
+    t_clock::t_duration _nextAttempt{}; ///< monotonic; no attempt to open before it
 };

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,22 @@ bool cutTail(int descriptor, std::size_t count) {
     struct stat status = {};
     return ::fstat(descriptor, &status) == 0 &&
            ::ftruncate(descriptor, status.st_size - static_cast<off_t>(count)) == 0;
+}
+
+/// Takes the advisory lock that keeps a second process from writing the same file. Readers, which
+/// take no lock, go on reading.
+bool holdAlone(int descriptor) {
+    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) {
+            // A file system that knows no locks still takes the records.
+            return errno == ENOLCK || errno == EINVAL;
+        }
+    }
+    return true;
+}
+
+std::string fileHeldText(const QString& path) {
+    return "Cannot open " + path.toStdString() + ": another process is writing it";
 }
 
 std::mutex interruptedMutex;
@@ -72,8 +89,11 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
     _continued = _lostRecords = false;
 
     _resumable = mode == e_mode::resume;
-    const bool keep = mode == e_mode::append || (_resumable && wasInterrupted(path));
-    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (keep ? 0 : O_TRUNC);
+    // What another process wrote into a file while it held it is kept when this one gets it.
+    const bool keep =
+        mode == e_mode::append || (_resumable && wasInterrupted(path)) || path == _heldPath;
+    // Truncated only once the lock is held, so that a second process destroys nothing.
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
     _descriptor = ::open(QFile::encodeName(path).constData(), flags, 0666);
     if (!isOpen()) {
         report("open", errno);
@@ -81,7 +101,23 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
         return false;
     }
     struct stat status = {};
-    _continued = ::fstat(_descriptor, &status) == 0 && status.st_size > 0;
+    const bool regular = ::fstat(_descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    const bool held = regular && !holdAlone(_descriptor);
+    if (held || (regular && !keep && status.st_size > 0 && ::ftruncate(_descriptor, 0) != 0)) {
+        const int error = errno;
+        ::close(_descriptor);
+        _descriptor = -1;
+        _lostRecords = true;
+        if (held && error == EWOULDBLOCK) {
+            _heldPath = path;
+            report(fileHeldText(path));
+        } else {
+            report(fileErrorText("open", path, error));
+        }
+        return false;
+    }
+    _heldPath.clear();
+    _continued = regular && keep && status.st_size > 0;
     return true;
 }
 
@@ -152,6 +188,10 @@ bool t_outputFile::close() {
 }
 
 void t_outputFile::report(std::string_view action, int error) {
+    report(fileErrorText(action, _path, error));
+}
+
+void t_outputFile::report(const std::string& message) {
     if (std::ranges::find(_failedPaths, _path) != _failedPaths.end()) {
         return;
     }
@@ -159,7 +199,7 @@ void t_outputFile::report(std::string_view action, int error) {
         _failedPaths.pop_front();
     }
     _failedPaths.push_back(_path);
-    _reporter(fileErrorText(action, _path, error));
+    _reporter(message);
 }
 
 QString safeFileName(QString name) {

@@ -14,6 +14,11 @@ using t_tailCheck = std::function<std::size_t(std::string_view tail)>;
 
 /// A file that the program writes: the one place that opens, appends or truncates, and reports.
 ///
+/// While it is open, the file is held against other writers: another process, or another
+/// t_outputFile, cannot open it, is told that another process is writing it, and leaves it as it
+/// was. Should that writer get the file later, it continues it whatever the mode. Readers are not
+/// hindered.
+///
 /// A failure is reported with the name and the reason, and once for each file until that has been
 /// written again: a writer that comes back to a file that still fails stays quiet. Each write() is
 /// one record that reaches the file whole or not at all: while the disk is full the first records
@@ -53,11 +58,13 @@ public:
 
 private:
     void report(std::string_view action, int error);
+    void report(const std::string& message);
 
     t_reporter _reporter;
     QString _path;
     /// Files whose failure was reported and that have not been written since, the latest last.
     std::deque<QString> _failedPaths;
+    QString _heldPath; ///< the file that the last open() found held by another writer
     int _descriptor = -1;
     std::string _buffer;
     bool _resumable = false;

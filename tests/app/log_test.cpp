@@ -1,16 +1,58 @@
 #include "app/ruxapp.h"
 #include "app/ruxutils.h"
 #include "support/numbertext.h"
+#include "support/outputfile.h"
 #include "tests/support/apptest.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/process.h"
 
+#include <QDir>
+
 #include <clocale>
+#include <cstdio>
 #include <ctime>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
 using Log = AppTest;
+
+namespace {
+
+/// Takes what is written to standard error while it lives.
+class t_standardError {
+public:
+    explicit t_standardError(const QString& path) : _path(path) {
+        std::fflush(stderr);
+        _saved = ::dup(STDERR_FILENO);
+        std::FILE* file = std::fopen(qPrintable(path), "w");
+        ::dup2(::fileno(file), STDERR_FILENO);
+        std::fclose(file);
+    }
+    ~t_standardError() { restore(); }
+
+    /// All that came so far; it is taken no further.
+    std::string text() {
+        restore();
+        return readFile(_path);
+    }
+
+private:
+    void restore() {
+        if (_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(_saved, STDERR_FILENO);
+            ::close(_saved);
+            _saved = -1;
+        }
+    }
+
+    QString _path;
+    int _saved = -1;
+};
+
+} // namespace
 
 TEST_F(Log, HasOneFileForEachGpsDayAndSurvivesAClockThatStepsBack) {
     t_fakeClock clock("2012-09-14T23:59:59");
@@ -35,6 +77,38 @@ TEST_F(Log, IsContinuedWithRnxAppend) {
     set("rnxAppend", "2");
     app().slotMessage("more", true);
     EXPECT_EQ(dir.read("log_120914"), "an earlier run\n12-09-14 10:00:00 more\n");
+}
+
+TEST_F(Log, GoesToStandardErrorWhileItCannotBeOpenedAndIsTriedAgainEachMinute) {
+    t_fakeClock clock("2012-09-14T10:00:00");
+    set("logFile", dir.path("folder/log"));
+    t_outputFile otherProcess([](const std::string&) {});
+    // Each day's file fails once: for want of its folder, and then held by another process.
+    const std::tuple<QString, const char*, std::function<void()>> cases[] = {
+        {"log_120914", "No such file or directory",
+         [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("folder")); }},
+        {"log_120915", "another process is writing it", [&] { otherProcess.close(); }},
+    };
+    for (const auto& [name, reason, cure] : cases) {
+        const QString file = dir.path("folder/" + name);
+        if (QDir(dir.path()).exists("folder")) {
+            ASSERT_TRUE(otherProcess.open(file, t_outputFile::e_mode::append));
+        }
+        t_standardError standardError(dir.path("stderr"));
+        const std::string time = dateTimeText(currentDateAndTimeGPS(), u"yy-MM-dd hh:mm:");
+        app().slotMessage("failed", true);
+        app().slotMessage("log only", false);
+        cure();
+        clock.advance(59s);
+        app().slotMessage("within the minute", true);
+        clock.advance(1s);
+        app().slotMessage("log again", true);
+
+        EXPECT_EQ(standardError.text(), "Cannot open " + file.toStdString() + ": " + reason + '\n' +
+                                            time + "00 failed\n" + time + "59 within the minute\n");
+        EXPECT_THAT(readFile(file), testing::EndsWith("log again\n"));
+        clock.advance(24h - 1min);
+    }
 }
 
 // 02:30 does not exist in Berlin on that day, and German has a decimal comma and "Mrz".

@@ -91,6 +91,39 @@ TEST(Replay, EndsInOrderOnCtrlC) {
     EXPECT_THAT(dir.read("SIMU*O"), HasSubstr("END OF FILE"));
 }
 
+TEST(Replay, ASecondRunLeavesTheFilesOfTheFirstAlone) {
+    const t_tempDir dir;
+    ASSERT_EQ(::mkfifo(qPrintable(dir.path("pipe")), 0600), 0);
+    const t_keys keys = rinexKeys(dir, {{"outFile", dir.path("feed")}});
+    t_process first(ruxProgram(), ruxArguments(dir, keys) << "--file" << dir.path("pipe"));
+    std::signal(SIGPIPE, SIG_IGN);
+    QFile pipe(dir.path("pipe"));
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    pipe.write(QByteArray::fromStdString(t_simulator().rawFile("SIMU0", kStart, 60)));
+    ASSERT_TRUE(waitUntil([&] { return epochsIn(dir) > 0; }));
+
+    const t_processResult second =
+        replay(dir, dir.write("raw", t_simulator().rawFile("SIMU0", kStart, 30)), keys);
+    EXPECT_EQ(second.status, 1);
+    for (const QString& name :
+         {dir.names("*.??O").value(0), QString("feed"), QString("log_240818")}) {
+        EXPECT_EQ(
+            countOf(second.err, dir.path(name).toStdString() + ": another process is writing it"),
+            1)
+            << second.err;
+    }
+    EXPECT_EQ(dir.names("*.??O").size(), 1);
+    // The log of the second run goes where it would go without one.
+    EXPECT_THAT(second.err, HasSubstr("10:00:00 SIMU0: Get data in RTCM 3.x format\n"));
+
+    pipe.write(QByteArray::fromStdString(t_simulator().rawFile("SIMU0", kStart + 60, 60)));
+    pipe.close();
+    EXPECT_EQ(first.wait().status, 0);
+    EXPECT_EQ(epochsIn(dir), 120);
+    EXPECT_EQ(countOf(dir.read("feed"), "\n\n"), 120);
+    EXPECT_EQ(countOf(dir.read("log_240818"), "SIMU0: Get data in RTCM 3.x format"), 1);
+}
+
 TEST(Live, PullsFromAnIndependentCasterAndEndsInOrderOnCtrlC) {
     const t_tempDir dir;
     const int inputPort = freePort();

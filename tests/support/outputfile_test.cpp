@@ -93,6 +93,34 @@ TEST_F(OutputFile, HoldsOnlyWholeRecordsOnAFullDiskAndGoesOnAfterwards) {
     EXPECT_EQ(dir.read("file"), "first\nsecond\nthird\nfourth\n");
 }
 
+TEST_F(OutputFile, IsNotWrittenByASecondWriterWhileItIsOpen) {
+    // A lock belongs to the opening, so a second t_outputFile meets it as another process would.
+    ASSERT_TRUE(file.open(dir.write("file", "first\n"), append));
+    std::vector<std::string> others;
+    t_outputFile other([&](const std::string& text) { others.push_back(text); });
+    for (const auto mode : {truncate, append, resume}) {
+        EXPECT_FALSE(other.open(dir.path("file"), mode));
+        other.write("second\n");
+        EXPECT_FALSE(other.close());
+    }
+    EXPECT_THAT(others, ElementsAre(HasSubstr("file: another process is writing it")));
+    EXPECT_TRUE(file.writeNow("third\n"));
+    EXPECT_EQ(dir.read("file"), "first\nthird\n");
+
+    // Once free, the file is continued by the writer that found it held, and emptied by another.
+    file.close();
+    EXPECT_TRUE(other.open(dir.path("file"), truncate));
+    EXPECT_TRUE(other.isContinued());
+    EXPECT_TRUE(other.writeNow("fourth\n"));
+    EXPECT_EQ(dir.read("file"), "first\nthird\nfourth\n");
+    other.close();
+    t_outputFile later([](const std::string&) {});
+    EXPECT_TRUE(later.open(dir.path("file"), truncate));
+    EXPECT_TRUE(later.writeNow("fifth\n"));
+    EXPECT_EQ(dir.read("file"), "fifth\n");
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST(SafeFileName, CannotLeaveItsFolder) {
     EXPECT_EQ(safeFileName("../a/b\n\x7f c"), ".._a_b__ c");
 }
