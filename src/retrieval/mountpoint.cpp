@@ -22,8 +22,8 @@ const QRegularExpression kScheme("^(?:([A-Za-z][A-Za-z0-9+.-]*):)?//");
 /// By text, since QUrl would change the case of a serial port's name, and drop what it finds wrong.
 std::pair<QString, QString> split(const t_mountPoint& stream) {
     const QString text = QString(stream.urlText).remove(kScheme);
-    // In an invalid URL the first "/" may be part of a password.
-    const int at = text.lastIndexOf('@', QUrl(stream.urlText).isValid() ? text.indexOf('/') : -1);
+    // As the URL is read: the last "@" ends the account, which may hold a "/".
+    const int at = text.lastIndexOf('@');
     return {at < 0 ? QString() : text.left(at), text.mid(at + 1)};
 }
 
