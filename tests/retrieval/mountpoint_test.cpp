@@ -36,6 +36,7 @@ TEST(MountPointEntry, TakesWhatTheWindowWritesAndRefusesWhatCannotConnect) {
         {"//h:0/M RTCM_3 1 2 no 1", "", "port 0 is not in 1-65535"},
         {"//h:/M RTCM_3 1 2 no N", "", "no port given"},
         {"//h/M RTCM_3 1 2 no U", "", "no port given"},
+        {"//u:pw@:2101/M RTCM_3 1 2 no 1", "", "no host given"},
         {"///M RTCM_3 1 2 no S", "", "no serial port given"},
         {"//h:2101 RTCM_3 1 2 no 1", "", "no mountpoint given"},
         {"//h:2101/M?x RTCM_3 1 2 no 1", "",
