@@ -50,7 +50,8 @@ t_barChart::t_barChart(QWidget* parent, std::span<const t_barUnit> units)
 void t_barChart::updateMountPoints() {
     _values.clear();
     for (const QString& entry : ruxSettings().list("mountPoints")) {
-        if (const auto mountPoint = t_mountPoint::fromEntry(entry)) {
+        if (const auto mountPoint = t_mountPoint::fromEntry(entry);
+            mountPoint && mountPoint->problem.isEmpty()) {
             _values[mountPoint->staID()] = 0.0;
         }
     }

@@ -63,7 +63,8 @@ ruxTableItem* t_streamsTable::counterOf(const ruxGetThread& thread) const {
         // The cheap test first: this runs for every pair of stream and row.
         if (item(row, kLatitude)->text() == latitude &&
             item(row, kLongitude)->text() == longitude &&
-            isSameStream(QUrl(entry(row).section(separator(), 0, 0)), thread.mountPoint())) {
+            isSameStream(t_mountPoint::fromEntry(entry(row)).value_or(t_mountPoint{}).url,
+                         thread.mountPoint())) {
             return static_cast<ruxTableItem*>(item(row, kBytes));
         }
     }

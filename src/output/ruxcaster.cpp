@@ -64,30 +64,43 @@ void ruxCaster::readFeedSettings() {
 void ruxCaster::readMountPoints() {
     readFeedSettings();
     const QStringList entries = ruxSettings().list("mountPoints");
+    const bool isFirstReading = !_nextReread;
+
+    // Each entry is read once, and only what can run is taken.
+    std::vector<t_mountPoint> streams;
+    std::set<QString> refused;
+    for (int i = 0; i < entries.size(); ++i) {
+        const std::optional<t_mountPoint> mountPoint = t_mountPoint::fromEntry(entries[i]);
+        if (mountPoint && mountPoint->problem.isEmpty()) {
+            streams.push_back(*mountPoint);
+            continue;
+        }
+        refused.insert(entries[i]);
+        if (!_refused.contains(entries[i])) {
+            reportRefused(i, entries[i]);
+        }
+    }
+    // Said once, and again only after the entry has been mended in between.
+    _refused = std::move(refused);
 
     // The old streams go first: a new one may need the same files, UDP port or serial port.
-    std::set<QUrl> listed;
-    for (const QString& entry : entries) {
-        listed.insert(QUrl(entry.section(' ', 0, 0)));
-    }
+    const auto isListed = [&streams](const ruxGetThread* thread) {
+        return std::ranges::count(streams, thread->mountPoint(), &t_mountPoint::url) > 0;
+    };
     t_threads unlisted;
     for (auto& thread : std::exchange(_threads, {})) {
-        const bool stays = listed.contains(thread->mountPoint());
-        (stays ? _threads : unlisted).push_back(std::move(thread));
+        (isListed(thread.get()) ? _threads : unlisted).push_back(std::move(thread));
     }
     endThreads(std::move(unlisted));
 
     std::vector<ruxGetThread*> added;
-    for (int i = 0; i < entries.size(); ++i) {
-        const std::optional<t_mountPoint> mountPoint = t_mountPoint::fromEntry(entries[i]);
-        if (!mountPoint) {
-            // By its number, since the text may hold a password.
-            emit newMessage(toByteArray(formatText(
-                                "ruxCaster: Stream entry %d has too few fields, skipped", i + 1)),
-                            true);
-        } else if (std::ranges::count(_threads, mountPoint->url, &ruxGetThread::mountPoint) == 0) {
-            added.push_back(&addGetThread(std::make_unique<ruxGetThread>(*mountPoint)));
+    for (const t_mountPoint& mountPoint : streams) {
+        if (std::ranges::count(_threads, mountPoint.url, &ruxGetThread::mountPoint) == 0) {
+            added.push_back(&addGetThread(std::make_unique<ruxGetThread>(mountPoint)));
         }
+    }
+    if (isFirstReading) {
+        checkPppMount(streams);
     }
 
     QList<ruxGetThread*> threads;
@@ -104,6 +117,28 @@ void ruxCaster::readMountPoints() {
         thread->start();
     }
     scheduleReread();
+}
+
+/// By its place and what of the entry can be told from a password.
+void ruxCaster::reportRefused(int index, const QString& entry) {
+    const QString name = t_mountPoint::nameOf(entry);
+    const QString place = QString("mountPoints entry %1").arg(index + 1) +
+                          (name.isEmpty() ? QString() : " (" + name + ')');
+    emit newMessage(
+        ("ruxCaster: " + place + ": " + t_mountPoint::problemOf(entry) + ", not started").toUtf8(),
+        true);
+}
+
+/// The real-time positioning runs on the stream that "pppMount" names.
+void ruxCaster::checkPppMount(const std::vector<t_mountPoint>& streams) {
+    const QString pppMount = ruxSettings().text("pppMount");
+    if (!pppMount.isEmpty() &&
+        std::ranges::count(streams, pppMount.toUtf8(), &t_mountPoint::staID) == 0) {
+        emit newMessage(
+            ("ruxCaster: pppMount " + pppMount + " names no stream of mountPoints, no PPP")
+                .toUtf8(),
+            true);
+    }
 }
 
 ruxGetThread& ruxCaster::addGetThread(std::unique_ptr<ruxGetThread> thread) {

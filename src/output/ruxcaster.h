@@ -8,11 +8,13 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class ruxGetThread;
 class t_broadcastPort;
 class t_feedEngine;
+struct t_mountPoint;
 struct t_obs;
 
 /// The stream manager: keeps one thread running for each entry of "mountPoints", and passes what
@@ -51,6 +53,8 @@ private:
 
     std::unique_ptr<t_broadcastPort> openPort(int number, const char* name, const char* greeting);
     void readFeedSettings();
+    void reportRefused(int index, const QString& entry);
+    void checkPppMount(const std::vector<t_mountPoint>& streams);
     void slotGetThreadFinished(const ruxGetThread* thread);
     void scheduleReread();
     void slotReadMountPoints();
@@ -59,6 +63,7 @@ private:
     std::unique_ptr<t_feedEngine> _feed;
     std::unique_ptr<t_broadcastPort> _nmeaPort;
     t_threads _threads;
+    std::set<QString> _refused; ///< the entries that could not start when the list was read last
 
     std::chrono::seconds _confInterval{0};
     std::optional<t_deadline> _nextReread;

@@ -1,35 +1,181 @@
 #include "retrieval/mountpoint.h"
 
+#include "support/portnumber.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
+constexpr int kFields = 6;
+/// Older files leave out the version.
+constexpr int kFieldsWithoutVersion = 5;
+/// The fields between the URL and the version, which never hold an "@".
+constexpr int kFirstPlainField = 1;
+constexpr int kLastPlainField = 4;
+
+const QRegularExpression kScheme("^(?:([A-Za-z][A-Za-z0-9+.-]*):)?//");
+
 /// By text, since QUrl would change the case of a serial port's name, and drop what it finds wrong.
 std::pair<QString, QString> split(const t_mountPoint& stream) {
-    static const QRegularExpression kScheme("^([A-Za-z]+:)?//");
     const QString text = QString(stream.urlText).remove(kScheme);
-    // In an invalid URL the first "/" may be part of a password.
-    const int at = text.lastIndexOf('@', stream.url.isValid() ? text.indexOf('/') : -1);
+    // As the URL is read: the last "@" ends the account, which may hold a "/".
+    const int at = text.lastIndexOf('@');
     return {at < 0 ? QString() : text.left(at), text.mid(at + 1)};
+}
+
+/// The parts of a URL text, still percent-encoded.
+struct t_urlParts {
+    QString scheme;
+    QString account;
+    QString host; ///< an IPv6 address in its brackets
+    QString port; ///< empty when the URL gives none, or gives an empty one
+    QString path; ///< with its leading "/"
+};
+
+/// Host and port, where an IPv6 address is in brackets and holds colons of its own.
+std::optional<std::pair<QString, QString>> splitAuthority(const QString& hostAndPort) {
+    int colon = hostAndPort.indexOf(':');
+    if (hostAndPort.startsWith('[')) {
+        const int close = hostAndPort.indexOf(']');
+        if (close < 0 || (close + 1 < hostAndPort.size() && hostAndPort[close + 1] != ':')) {
+            return std::nullopt;
+        }
+        colon = close + 1 < hostAndPort.size() ? close + 1 : -1;
+    }
+    if (colon < 0) {
+        return std::pair{hostAndPort, QString()};
+    }
+    return std::pair{hostAndPort.left(colon), hostAndPort.mid(colon + 1)};
+}
+
+std::optional<t_urlParts> splitUrl(const QString& text) {
+    const QRegularExpressionMatch scheme = kScheme.match(text);
+    if (!scheme.hasMatch()) {
+        return std::nullopt;
+    }
+    QString rest = text.mid(scheme.capturedLength());
+    // The last "@" ends the account, so that no part of a password can become host or
+    // mountpoint; an "@" of a mountpoint is written "%40".
+    const int at = rest.lastIndexOf('@');
+    const QString account = at < 0 ? QString() : rest.left(at);
+    rest.remove(0, at + 1);
+    const int slash = rest.indexOf('/');
+    const auto hostAndPort = splitAuthority(slash < 0 ? rest : rest.left(slash));
+    if (!hostAndPort) {
+        return std::nullopt;
+    }
+    return t_urlParts{.scheme = scheme.captured(1),
+                      .account = account,
+                      .host = hostAndPort->first,
+                      .port = hostAndPort->second,
+                      .path = slash < 0 ? QString() : rest.mid(slash)};
+}
+
+bool needsPort(const QByteArray& ntripVersion) {
+    return ntripVersion == "N" || ntripVersion == "UN" || ntripVersion == "U";
+}
+
+/// Checks the URL text and, when it can be used, sets the URL and the mountpoint; else says why.
+void readUrl(t_mountPoint& stream) {
+    const QString form = "the URL does not read as //[user[:password]@]host[:port]/mountpoint";
+    const std::optional<t_urlParts> parts = splitUrl(stream.urlText);
+    if (!parts || parts->path.contains('?') || parts->path.contains('#')) {
+        stream.problem = form;
+        return;
+    }
+    stream.mountpoint = QUrl::fromPercentEncoding(parts->path.mid(1).toUtf8());
+    if (parts->host.isEmpty()) {
+        stream.problem = stream.ntripVersion == "S" ? "no serial port given" : "no host given";
+        return;
+    }
+    if (!parts->port.isEmpty()) {
+        if (!std::ranges::all_of(parts->port, [](QChar c) { return c >= '0' && c <= '9'; })) {
+            // Not repeated, since a password may have landed there.
+            stream.problem = "the port is not all digits";
+            return;
+        }
+        // Too many digits for a number are out of range as well.
+        bool isNumber = false;
+        if (const qlonglong port = parts->port.toLongLong(&isNumber);
+            !isNumber || !isPortNumber(port)) {
+            stream.problem = QString::fromStdString(portOutOfRange(parts->port.toStdString()));
+            return;
+        }
+    } else if (needsPort(stream.ntripVersion)) {
+        stream.problem = "no port given";
+        return;
+    }
+    if (stream.mountpoint.isEmpty()) {
+        stream.problem = "no mountpoint given";
+        return;
+    }
+
+    QUrl url;
+    url.setScheme(parts->scheme);
+    if (!parts->account.isEmpty()) {
+        url.setUserInfo(parts->account, QUrl::TolerantMode);
+    }
+    const bool isIpv6 = parts->host.startsWith('[');
+    url.setHost(isIpv6 ? parts->host.mid(1).chopped(1) : parts->host, QUrl::TolerantMode);
+    url.setPort(parts->port.isEmpty() ? -1 : parts->port.toInt());
+    url.setPath(parts->path, QUrl::TolerantMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        stream.problem = form;
+        return;
+    }
+    stream.url = url;
+    stream.mountpoint = url.path().mid(1);
 }
 
 } // namespace
 
 std::optional<t_mountPoint> t_mountPoint::fromEntry(const QString& entry) {
     const QStringList tokens = entry.split(' ');
-    if (tokens.size() < 5) {
+    if (tokens.size() < kFieldsWithoutVersion) {
         return std::nullopt;
     }
-    return t_mountPoint{.url = QUrl(tokens[0]),
+    t_mountPoint stream{.url = {},
                         .format = tokens[1].toUtf8(),
                         .latitude = tokens[2].toUtf8(),
                         .longitude = tokens[3].toUtf8(),
                         .nmea = tokens[4].toUtf8(),
                         .ntripVersion = tokens.value(5, "2").toUtf8(),
                         .urlText = tokens[0]};
+    readUrl(stream);
+    if (tokens.size() > kFields) {
+        // Most likely a comma is missing between two entries.
+        stream.problem = QString("%1 fields instead of %2").arg(tokens.size()).arg(kFields);
+    }
+    return stream;
+}
+
+QString t_mountPoint::problemOf(const QString& entry) {
+    if (const auto stream = fromEntry(entry)) {
+        return stream->problem;
+    }
+    const qsizetype fields = entry.split(' ').size();
+    return QString("%1 field%2 instead of %3").arg(fields).arg(fields == 1 ? "" : "s").arg(kFields);
+}
+
+QString t_mountPoint::nameOf(const QString& entry) {
+    const QStringList tokens = entry.split(' ');
+    const int last = std::min(kLastPlainField, static_cast<int>(tokens.size()) - 1);
+    for (int field = kFirstPlainField; field <= last; ++field) {
+        if (tokens[field].contains('@')) {
+            return {};
+        }
+    }
+    QString text = QString(tokens[0]).remove(kScheme);
+    text.remove(0, text.lastIndexOf('@') + 1);
+    const int slash = text.indexOf('/');
+    // Without the port, where a password may have landed.
+    const auto hostAndPort = splitAuthority(slash < 0 ? text : text.left(slash));
+    const QString host = hostAndPort ? hostAndPort->first : QString();
+    return slash < 0 ? host : host + text.mid(slash);
 }
 
 QString t_mountPoint::account() const {
@@ -38,11 +184,4 @@ QString t_mountPoint::account() const {
 
 QString t_mountPoint::resource() const {
     return split(*this).second;
-}
-
-QString t_mountPoint::portText() const {
-    const QString authority = resource().section('/', 0, 0);
-    // An IPv6 address is in brackets and holds colons of its own.
-    const int colon = authority.lastIndexOf(':');
-    return colon > authority.lastIndexOf(']') ? authority.mid(colon + 1) : QString();
 }

@@ -6,25 +6,35 @@
 
 #include <optional>
 
-/// One stream of the setting "mountPoints": six tokens joined by single blanks.
+/// One stream of the setting "mountPoints": six tokens joined by single blanks. Its URL reads as
+/// [scheme:]//[user[:password]@]host[:port]/mountpoint; for a serial stream the host names the
+/// line.
 struct t_mountPoint {
-    QUrl url;                ///< with user name and password, so never to be logged
+    QUrl url;                ///< as checked, with user name and password, so never to be logged
     QByteArray format;       ///< chooses the decoder
     QByteArray latitude;     ///< [deg], as entered
     QByteArray longitude;    ///< [deg], as entered
     QByteArray nmea;         ///< "yes" when the broadcaster wants the client's position
     QByteArray ntripVersion; ///< chooses the transport
     QString urlText = {};    ///< as entered, even if it is no valid URL
+    QString mountpoint = {}; ///< the URL's path without its leading "/", decoded
+    /// Why the entry cannot be a stream, without user or password; empty when it can. The URL is
+    /// then empty or incomplete, and nothing may connect to it.
+    QString problem = {};
 
-    /// Nothing for fewer than five tokens; without the sixth the version is "2".
+    /// Nothing for fewer than five tokens; without the sixth the version is "2", as older files
+    /// have it. More than six tokens are a problem.
     static std::optional<t_mountPoint> fromEntry(const QString& entry);
+    /// Why an entry cannot be a stream, whatever its text; empty when it can.
+    static QString problemOf(const QString& entry);
+    /// The entry's host and mountpoint as written, to name it in a report; empty when they cannot
+    /// be told apart from a password, as when a blank has split the account.
+    static QString nameOf(const QString& entry);
 
     /// The two halves of the URL text, without scheme and "@", and still percent-encoded.
     QString account() const;
     QString resource() const;
-    /// The port as the URL text gives it, even when QUrl refuses it; empty when it gives none.
-    QString portText() const;
 
     /// The station id: the URL's path without its leading "/".
-    QByteArray staID() const { return url.path().mid(1).toUtf8(); }
+    QByteArray staID() const { return mountpoint.toUtf8(); }
 };

@@ -33,14 +33,8 @@ void relayMessages(const ruxGetThread* thread) {
 
 /// What keeps every attempt to connect from reaching the peer that was meant, or nothing.
 QByteArray connectionProblem(const t_mountPoint& mountPoint) {
-    if (mountPoint.ntripVersion == "S") { // the host names a serial port
-        return {};
-    }
-    const QString port = mountPoint.portText();
-    bool isNumber = false;
-    if (const qlonglong number = port.toLongLong(&isNumber);
-        !port.isEmpty() && !(isNumber && isPortNumber(number))) {
-        return toByteArray(portOutOfRange(port.toStdString()));
+    if (!mountPoint.problem.isEmpty()) {
+        return mountPoint.problem.toUtf8();
     }
     const std::optional<t_endpoint> proxy = configuredProxy();
     return proxy && usesProxy(mountPoint.ntripVersion)

@@ -222,9 +222,10 @@ TEST_F(WindowTest, SavesStreamsWithoutHarmingTheirUrls) {
         {"https://me%40x.org:a%20b%40%3A%2F%23%3F%2541@a:443/M RTCM_3 1 2 no 2s",
          "//me%40x.org:a%20b%40%3A%2F%23%3F%2541@a:443/M RTCM_3 1 2 no 2s"},
         {"//b/NO%20PORT RTCM_3 1 2 no", "//b/NO%20PORT RTCM_3 1 2 no 2"},
-        {"//@c:80/M@1 RTCM_3 1 2 no 1 extra", "//c:80/M@1 RTCM_3 1 2 no 1"},
+        {"//@c:80/M%401 RTCM_3 1 2 no 1 extra", "//c:80/M%401 RTCM_3 1 2 no 1"},
         {"//dev-ttyUSB0-8-NONE-1-OFF-9600/M RTCM_3 1 2 no S", nullptr},
         {"//user:not/valid@e:80/M RTCM_3 1 2 no 1", nullptr},
+        {"//u:2101/x@f:80/M RTCM_3 1 2 no 1", nullptr},
     };
     QStringList loaded = {"//too:1/SHORT RTCM_3 1 2"};
     QStringList expected;
@@ -236,7 +237,10 @@ TEST_F(WindowTest, SavesStreamsWithoutHarmingTheirUrls) {
     t_windowUser user;
     save(user);
     EXPECT_EQ(stored("mountPoints").join('\n'), expected.join('\n'));
-    EXPECT_EQ(user.field<QTableWidget>("mountPoints").item(5, 1)->text(), "e:80/M");
+    // No part of a password shows.
+    const auto& table = user.field<QTableWidget>("mountPoints");
+    EXPECT_EQ(table.item(5, 1)->text(), "e:80/M");
+    EXPECT_EQ(table.item(6, 1)->text(), "f:80/M");
 }
 
 TEST_F(WindowTest, EditsAndDeletesStreams) {

@@ -5,6 +5,7 @@
 #include "output/ruxcaster.h"
 #include "retrieval/ruxgetthread.h"
 #include "support/broadcastport.h"
+#include "support/numbertext.h"
 #include "tests/support/apptest.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/scriptedcaster.h"
@@ -195,7 +196,9 @@ TEST_F(StreamManager, AStreamThatEndsTakesNoOtherWithIt) {
            other.url("SHORT", "user:secret") + " RTCM_3"});
     ASSERT_TRUE(waitForMessage("Decoding 1 stream(s)"));
     EXPECT_THAT(messages(), HasSubstr("SAME0: Unknown data format WHAT\n"));
-    EXPECT_THAT(messages(), HasSubstr("Stream entry 4 has too few fields"));
+    EXPECT_THAT(messages(),
+                HasSubstr("mountPoints entry 4 (127.0.0.1/SHORT): 2 fields instead of 6, "
+                          "not started\n"));
     EXPECT_THAT(messages(), Not(HasSubstr("secret")));
     EXPECT_EQ(other.connections(), 0);
 
@@ -228,6 +231,58 @@ TEST_F(StreamManager, APortThatIsTakenIsNamedWithTheReason) {
     for (const std::string& line : expected) {
         EXPECT_THAT(messages(), HasSubstr(line));
     }
+}
+
+TEST_F(StreamManager, AnEntryThatCannotBeAStreamIsReportedOnceAndConnectsNowhere) {
+    const QString port = QString::number(caster.port());
+    const QString at = "u:secret@127.0.0.1:" + port;
+    const std::pair<QString, std::string> cases[] = {
+        {"//u:secret@127.0.0.1:+" + port + "/PLUS RTCM_3 0 0 no 1",
+         " (127.0.0.1/PLUS): the port is not all digits"},
+        {at + "/NOSLASH RTCM_3 51 0 no 1", " (127.0.0.1/NOSLASH): the URL does not read as "
+                                           "//[user[:password]@]host[:port]/mountpoint"},
+        {"//" + at + "/ RTCM_3 0 0 no 1", " (127.0.0.1/): no mountpoint given"},
+        {"//127.0.0.1/TCP RTCM_3 0 0 no N", " (127.0.0.1/TCP): no port given"},
+        {"//127.0.0.1/UDP RTCM_3 0 0 no UN", " (127.0.0.1/UDP): no port given"},
+        {"//:" + port + "/BLANK RTCM_3 0 0 no N", " (/BLANK): no host given"},
+        {entryFor(caster, "ONE") + ' ' + entryFor(caster, "TWO"),
+         " (127.0.0.1/ONE): 12 fields instead of 6"},
+        // The account is split, and its second half looks like a host.
+        {"//u:Xq Zy@127.0.0.1:" + port + "/SPLIT RTCM_3 0 0 no 1", ": 7 fields instead of 6"},
+    };
+    QStringList entries;
+    for (const auto& [entry, report] : cases) {
+        entries << entry;
+    }
+    start(entries << entryFor(caster, "GOOD"));
+    ASSERT_TRUE(waitUntil([&] { return caster.openConnections() == 1; }));
+    run->caster().readMountPoints(); // as the window does when it applies its fields
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string report = formatText("ruxCaster: mountPoints entry %zu", i + 1) +
+                                   cases[i].second + ", not started\n";
+        EXPECT_EQ(countOf(messages(), report), 1) << report << messages();
+    }
+    EXPECT_EQ(run->caster().numStations(), 1);
+    EXPECT_EQ(caster.connections(), 1);
+    for (const char* secret : {"ecret", "Xq", "Zy"}) {
+        EXPECT_THAT(messages(), Not(HasSubstr(secret)));
+    }
+}
+
+TEST_F(StreamManager, SaysOnceThatPppMountNamesNoStream) {
+    const std::string report = "ruxCaster: pppMount NONE names no stream of mountPoints, no PPP\n";
+    // A stream of unknown format, so that no positioning starts.
+    const QStringList entries = {entryFor(caster, "WHAT", "WHAT"),
+                                 "//127.0.0.1/NONE RTCM_3 0 0 no N"};
+    set("pppMount", "WHAT");
+    start(entries);
+    EXPECT_EQ(countOf(messages(), "pppMount"), 0);
+
+    set("pppMount", "NONE");
+    start(entries);
+    run->caster().readMountPoints();
+    EXPECT_EQ(countOf(messages(), report), 1) << messages();
 }
 
 TEST_F(StreamManager, EndsWithinOneLimitWhateverTheClientsOfItsPortsDo) {

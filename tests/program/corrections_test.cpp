@@ -51,7 +51,7 @@ std::string redated(const std::string& stream, const ruxTime& time) {
 }
 
 QString streamEntry(const t_scriptedCaster& caster, const QString& name, const QString& format) {
-    return caster.url(name) + ' ' + format + " DEU 50.0 8.0 no 1";
+    return caster.url(name) + ' ' + format + " 50.0 8.0 no 1";
 }
 
 TEST(SsrRecordings, OrbitsAndClocksSentApartAllReachTheFile) {

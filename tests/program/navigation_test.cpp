@@ -207,7 +207,7 @@ TEST_P(NavigationOf, ThePortCarriesEveryRecordLive) {
     t_scriptedCaster caster;
     const int port = freePort();
     t_process rux(ruxProgram(),
-                  ruxArguments(dir, {{"mountPoints", caster.url("TEST0") + " RTCM_3 DEU 50 8 no 1"},
+                  ruxArguments(dir, {{"mountPoints", caster.url("TEST0") + " RTCM_3 50 8 no 1"},
                                      {"outEphPort", QString::number(port)}}));
     t_portClient client(port);
     // Until the program has accepted the client, records pass it by.

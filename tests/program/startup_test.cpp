@@ -21,6 +21,7 @@ constexpr auto kStartTime = 1500ms;
 } // namespace
 
 using testing::HasSubstr;
+using testing::Not;
 
 TEST(StartUp, HelpPrintsTheUsage) {
     const t_processResult result = runProcess(ruxProgram(), {"--nw", "-help"});
@@ -61,6 +62,20 @@ TEST(StartUp, WithNothingToDoSaysWhyAndExitsWith1) {
         EXPECT_EQ(result.status, 1) << reason;
         EXPECT_EQ(countOf(result.err, reason), 1) << result.err;
     }
+}
+
+TEST(StartUp, NamesAStreamEntryThatCannotStartAndAPppMountWithoutItsStream) {
+    const t_tempDir dir;
+    const t_processResult result = runRux(
+        dir, {{"mountPoints", "//u:secret@127.0.0.1/ROOF RTCM_3 50 8 no N"}, {"pppMount", "ROOF"}});
+    EXPECT_EQ(result.status, 1);
+    for (const char* line :
+         {"ruxCaster: mountPoints entry 1 (127.0.0.1/ROOF): no port given, not started\n",
+          "ruxCaster: pppMount ROOF names no stream of mountPoints, no PPP\n",
+          "Nothing to do: none of the 1 entries of mountPoints can start\n"}) {
+        EXPECT_EQ(countOf(result.err, line), 1) << line << result.err;
+    }
+    EXPECT_THAT(result.err, Not(HasSubstr("secret")));
 }
 
 TEST(StartUp, WithoutALogFileSaysOnStandardErrorWhatTheWindowWouldShow) {

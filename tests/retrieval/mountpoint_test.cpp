@@ -1,0 +1,80 @@
+// How an entry of "mountPoints" is read. caster_test.cpp has what the stream manager does with it.
+
+#include "retrieval/mountpoint.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct t_readCase {
+    const char* entry;
+    const char* url; ///< fully encoded; empty when the entry cannot be a stream
+    const char* problemOrStaID;
+};
+
+} // namespace
+
+TEST(MountPointEntry, TakesWhatTheWindowWritesAndRefusesWhatCannotConnect) {
+    const t_readCase cases[] = {
+        {"http://me:p%40w@Caster.example:2101/MOUNT%20A RTCM_3 50 8 no 1",
+         "http://me:p%40w@caster.example:2101/MOUNT%20A", "MOUNT A"},
+        {"https://a:443/M RTCM_3 0 0 no 2s", "https://a:443/M", "M"},
+        {"//[::1]:2101/M RTCM_3 0 0 no 1", "//[::1]:2101/M", "M"},
+        {"//@c:80/M%401 RTCM_3 1 2 no 1", "//c:80/M%401", "M@1"},
+        {"//u:p@ss/2101@h/sub/M RTCM_3 1 2 no R", "//u:p%40ss%2F2101@h/sub/M", "sub/M"},
+        // Older files have no version, and NTRIP has a default port.
+        {"//b/NO%20PORT RTCM_3 1 2 no", "//b/NO%20PORT", "NO PORT"},
+        {"//b:/M RTCM_3 1 2 no 1", "//b/M", "M"},
+        {"//dev-ttyUSB0-8-NONE-1-OFF-9600/M RTCM_3 1 2 no S", "//dev-ttyusb0-8-none-1-off-9600/M",
+         "M"},
+        {"//127.0.0.1:5000/UDP0 ZERO 0 0 no UN", "//127.0.0.1:5000/UDP0", "UDP0"},
+
+        {"//u:secret@e:80x/M RTCM_3 1 2 no 1", "", "the port is not all digits"},
+        {"//h:070000/M RTCM_3 1 2 no 1", "", "port 070000 is not in 1-65535"},
+        {"//h:99999999999999999999/M RTCM_3 1 2 no 1", "",
+         "port 99999999999999999999 is not in 1-65535"},
+        {"//h:0/M RTCM_3 1 2 no 1", "", "port 0 is not in 1-65535"},
+        {"//h:/M RTCM_3 1 2 no N", "", "no port given"},
+        {"//h/M RTCM_3 1 2 no U", "", "no port given"},
+        {"//u:pw@:2101/M RTCM_3 1 2 no 1", "", "no host given"},
+        {"///M RTCM_3 1 2 no S", "", "no serial port given"},
+        {"//h:2101 RTCM_3 1 2 no 1", "", "no mountpoint given"},
+        {"//h:2101/M?x RTCM_3 1 2 no 1", "",
+         "the URL does not read as //[user[:password]@]host[:port]/mountpoint"},
+        {"//[::1/M RTCM_3 1 2 no 1", "",
+         "the URL does not read as //[user[:password]@]host[:port]/mountpoint"},
+        {"//h:2101/M RTCM_3", "", "2 fields instead of 6"},
+        {"//h:2101/M", "", "1 field instead of 6"},
+    };
+    for (const auto& [entry, url, problemOrStaID] : cases) {
+        SCOPED_TRACE(entry);
+        const std::optional<t_mountPoint> stream = t_mountPoint::fromEntry(entry);
+        if (*url != '\0') {
+            ASSERT_TRUE(stream);
+            EXPECT_EQ(stream->problem, "");
+            EXPECT_EQ(stream->url.toString(QUrl::FullyEncoded), url);
+            EXPECT_EQ(stream->staID(), problemOrStaID);
+        } else {
+            EXPECT_TRUE(!stream || stream->url.isEmpty());
+            EXPECT_EQ(t_mountPoint::problemOf(entry), problemOrStaID);
+        }
+    }
+    EXPECT_EQ(t_mountPoint::fromEntry("//b/M RTCM_3 1 2 no")->ntripVersion, "2");
+    EXPECT_EQ(t_mountPoint::fromEntry("//me:p%40w@b/M RTCM_3 1 2 no")->url.password(), "p@w");
+}
+
+TEST(MountPointEntry, IsNamedInReportsWithoutItsAccount) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"//u:secret@h:+2101/M RTCM_3 0 0 no 1", "h/M"},
+        {"u:secret@h:2101/M RTCM_3 0 0 no 1", "h/M"},
+        {"https://u:se/cret@h:2101/M RTCM_3 0 0 no 1", "h/M"},
+        // A forgotten "@" leaves the password where the port would be.
+        {"//u:secret/h/M RTCM_3 0 0 no 1", "u/h/M"},
+        {"//[::1]:2101/M RTCM_3", "[::1]/M"},
+        {"//u:sec ret@h:2101/M RTCM_3 0 0 no 1", ""},
+        {"//u:a b c d@h:2101/M RTCM_3 0 0 no 1", ""},
+    };
+    for (const auto& [entry, name] : cases) {
+        EXPECT_EQ(t_mountPoint::nameOf(entry), name) << entry;
+    }
+}
