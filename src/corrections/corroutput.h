@@ -16,7 +16,7 @@ class t_corrOutput : public QObject {
 
 public:
     explicit t_corrOutput(const QString& staID);
-    /// Tells how many lines it held back of its complaints.
+    /// Tells how many epochs it held back of its complaints.
     ~t_corrOutput() override;
 
     /// The file gets every line. Lines far from the current time are logged instead of passed on,
@@ -35,5 +35,5 @@ private:
     t_nameClaim _claim{"corrections"};
     t_outputFile _out;
     t_periodHistory _history;
-    t_pacedReport _suspicious; ///< may come for every line
+    t_pacedReport _suspicious; ///< may come for every epoch
 };
