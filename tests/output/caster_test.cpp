@@ -113,9 +113,12 @@ TEST_F(StreamManager, WrongEpochsAreReportedWhenTheyBeginAndThenOnceAMinute) {
     const int satellites = std::ssize(station.observations(now));
     const int usyncPort = freePort();
     set("outUPort", usyncPort);
-    start({entryFor(caster, "SIMU0")});
+    // A plain port, whose reads wait longer than the clock is moved on here.
+    caster.setScript([](t_casterConnection& /*client*/) {});
+    start({caster.url("SIMU0") + " RTCM_3 50.0 8.0 no N"});
     t_portClient usync(usyncPort);
     ASSERT_TRUE(waitForMessage("New client connection on usync port: # 1"));
+    ASSERT_TRUE(waitUntil([&] { return caster.openConnections() == 1; }));
     // Returns when the thread has dealt with all, as the good epoch behind them shows.
     int goodEpochs = 0;
     const auto send = [&](const std::string& bytes, const ruxTime& good) {

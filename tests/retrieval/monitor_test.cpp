@@ -143,9 +143,10 @@ TEST_F(Monitor, AStreamWhoseBytesDecodeToNothingForAMinuteSaysSoOnceAndAgainWhen
         SCOPED_TRACE(test.format);
         const bool passesThrough = test.format == std::string_view("ZERO");
         set("rnxPath", passesThrough ? dir.path() : ""); // which writes its bytes there
-        t_scriptedCaster caster(t_scriptedCaster::answer(kIcyOk));
+        // A plain port, whose reads wait longer than the clock is moved on here.
+        t_scriptedCaster caster([](t_casterConnection& /*client*/) {});
         const int before = countOf(messages(), "STA: Stream ended");
-        const auto thread = startStream(caster.url("STA"), QString(test.format) + " 0 0 no 1");
+        const auto thread = startStream(caster.url("STA"), QString(test.format) + " 0 0 no N");
         // Each block comes on a connection of its own, which the broadcaster then closes.
         int connections = 0;
         const auto sendOnce = [&](const std::string& bytes) {
