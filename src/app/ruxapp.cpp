@@ -102,6 +102,11 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
 }
 
 ruxApp::~ruxApp() {
+    for (auto& [staID, report] : _overagedCorrections) {
+        if (const std::optional<std::string> heldBack = report.rest()) {
+            slotMessage(toByteArray(*heldBack), true);
+        }
+    }
     stopCombination();
     setReplayTime({});
 }
@@ -182,10 +187,27 @@ void ruxApp::slotNewCorrLine(const QString& line, const QString& staID, long coT
         _comb->processCorrLine(staID, line);
     }
     // A line that is too late for the buffer may well have served the combination.
-    if (const auto age = _corrs->add(line + ' ' + staID, coTime); age && !_comb) {
-        slotMessage(staID.toLatin1() + ": Correction for one sat neglected because overaged by  " +
-                        QByteArray::number(qint64{*age}) + " sec",
-                    true);
+    const auto age = _corrs->add(line + ' ' + staID, coTime);
+    const bool complains = age && !_comb;
+    auto known = _overagedCorrections.find(staID);
+    if (known == _overagedCorrections.end()) {
+        if (!complains) {
+            return;
+        }
+        // A stream that lags behind "corrTime" is late with every line.
+        known = _overagedCorrections
+                    .try_emplace(staID,
+                                 staID.toStdString() + ": Corrections neglected because overaged",
+                                 "correction")
+                    .first;
+    }
+    const std::optional<std::string> report = complains ? known->second.count([&] {
+        return staID.toStdString() + ": Correction for one sat neglected because overaged by  " +
+               std::to_string(*age) + " sec";
+    })
+                                                        : known->second.due();
+    if (report) {
+        slotMessage(toByteArray(*report), true);
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include "app/ruxconst.h"
 #include "decoders/ephemerisrecords.h"
+#include "support/reportpace.h"
 
 #include <QApplication>
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -128,6 +130,7 @@ private:
 
     std::unique_ptr<t_ephemerisHub> _ephemerides;
     std::unique_ptr<t_corrBuffer> _corrs;
+    std::map<QString, t_pacedReport> _overagedCorrections; ///< by stream; on the main thread
 
     std::mutex _pppClientMutex;
     ruxPPPclient* _pppClient = nullptr;

@@ -6,6 +6,7 @@
 #include "corrections/corrlines.h"
 #include "support/qtbytes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,7 +15,9 @@ constexpr double kMaxTimeOffsetSec = 600.0;
 
 } // namespace
 
-t_corrOutput::t_corrOutput(const QString& staID) : _staID(staID), _out(reportFailure) {
+t_corrOutput::t_corrOutput(const QString& staID)
+    : _staID(staID), _out(reportFailure),
+      _suspicious("suspicious correction(s): " + staID.toStdString(), "epoch") {
     if (const QString folder = ruxSettings().directory("corrPath"); !folder.isEmpty()) {
         _fileNameSkl = folder + safeFileName(staID);
     }
@@ -34,13 +37,29 @@ void t_corrOutput::printLines(const t_corrEpoch& epoch) {
 
     const bool suspicious = std::abs(epoch.time - currentGPSTime()) > kMaxTimeOffsetSec;
     const long coTime = epochKey(epoch.time.gpsw(), epoch.time.gpssec());
-    for (const std::string& line : epoch.lines) {
-        if (suspicious) {
-            emit newMessage("suspicious correction: " + _staID.toLatin1() + ' ' + toByteArray(line),
-                            false);
-        } else {
-            emit newCorrLine(QString::fromStdString(line), _staID, coTime);
+    if (suspicious && !epoch.lines.empty()) {
+        // Told by its first correction, which carries the time; a line of "!" only counts them.
+        const auto first = std::ranges::find_if(
+            epoch.lines, [](const std::string& line) { return !line.starts_with('!'); });
+        const std::string& shown = first == epoch.lines.end() ? epoch.lines.front() : *first;
+        const std::optional<std::string> complaint = _suspicious.count(
+            [&] { return "suspicious correction: " + _staID.toStdString() + ' ' + shown; });
+        if (complaint) {
+            emit newMessage(toByteArray(*complaint), true);
         }
+        return;
+    }
+    for (const std::string& line : epoch.lines) {
+        emit newCorrLine(QString::fromStdString(line), _staID, coTime);
+    }
+    if (const std::optional<std::string> heldBack = _suspicious.due()) {
+        emit newMessage(toByteArray(*heldBack), true);
+    }
+}
+
+t_corrOutput::~t_corrOutput() {
+    if (const std::optional<std::string> heldBack = _suspicious.rest()) {
+        emit newMessage(toByteArray(*heldBack), true);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "output/fileperiod.h"
 #include "support/nameclaim.h"
 #include "support/outputfile.h"
+#include "support/reportpace.h"
 
 #include <QObject>
 
@@ -15,6 +16,8 @@ class t_corrOutput : public QObject {
 
 public:
     explicit t_corrOutput(const QString& staID);
+    /// Tells how many epochs it held back of its complaints.
+    ~t_corrOutput() override;
 
     /// The file gets every line. Lines far from the current time are logged instead of passed on,
     /// since one wild date would make the buffer take all later lines of all streams for late.
@@ -32,4 +35,5 @@ private:
     t_nameClaim _claim{"corrections"};
     t_outputFile _out;
     t_periodHistory _history;
+    t_pacedReport _suspicious; ///< may come for every epoch
 };

@@ -3,6 +3,7 @@
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
+#include "support/qtbytes.h"
 
 namespace {
 
@@ -14,11 +15,19 @@ bool isScanned(const QString& staID) {
 } // namespace
 
 RTCM3Decoder::RTCM3Decoder(const QString& staID, bool replay)
-    : _staID(staID), _replay(replay), _scanned(isScanned(staID)), _coDecoder(staID) {
+    : _staID(staID), _replay(replay), _scanned(isScanned(staID)), _coDecoder(staID),
+      _moduloEpochs(staID.toStdString() + ": No valid RINEX! All values are modulo 299792.458!",
+                    "epoch") {
     const ruxApp* app = ruxApp::instance();
     connect(this, &RTCM3Decoder::newGPSEph, app, &ruxApp::slotNewGPSEph);
     connect(this, &RTCM3Decoder::newGlonassEph, app, &ruxApp::slotNewGlonassEph);
     connect(this, &RTCM3Decoder::newGalileoEph, app, &ruxApp::slotNewGalileoEph);
+}
+
+RTCM3Decoder::~RTCM3Decoder() {
+    if (const std::optional<std::string> line = _moduloEpochs.rest()) {
+        emit newMessage(toByteArray(*line), true);
+    }
 }
 
 int RTCM3Decoder::Decode(std::string_view block, std::vector<std::string>& errmsg) {
@@ -49,9 +58,19 @@ bool RTCM3Decoder::parse(std::string_view block) {
         app.storeGlonassSlotNums(channels);
     }
 
+    std::optional<std::string> modulo;
     for (int i = 0; i < yield.moduloEpochs; ++i) {
-        emit newMessage(_staID.toUtf8() + ": No valid RINEX! All values are modulo 299792.458!",
-                        true);
+        if (auto line = _moduloEpochs.count([&] {
+                return _staID.toStdString() + ": No valid RINEX! All values are modulo 299792.458!";
+            })) {
+            modulo = std::move(line);
+        }
+    }
+    if (!modulo) {
+        modulo = _moduloEpochs.due();
+    }
+    if (modulo) {
+        emit newMessage(toByteArray(*modulo), true);
     }
     for (const RTCM3Parser::t_ephemeris& ephemeris : yield.ephemerides) {
         std::visit([this](const auto& record) { announce(record); }, ephemeris);

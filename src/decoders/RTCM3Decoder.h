@@ -3,6 +3,7 @@
 #include "corrections/RTCM3coDecoder.h"
 #include "decoders/GPSDecoder.h"
 #include "decoders/rtcm3parser.h"
+#include "support/reportpace.h"
 
 #include <QObject>
 
@@ -15,6 +16,8 @@ class RTCM3Decoder : public QObject, public GPSDecoder {
 
 public:
     RTCM3Decoder(const QString& staID, bool replay);
+    /// Tells what it held back of its warnings.
+    ~RTCM3Decoder() override;
 
     /// kDecoded when the block completed an epoch of either kind, or an ephemeris.
     int Decode(std::string_view block, std::vector<std::string>& errmsg) override;
@@ -41,4 +44,5 @@ private:
     e_mode _mode = modeUndecided;
     RTCM3Parser _parser;
     RTCM3coDecoder _coDecoder;
+    t_pacedReport _moduloEpochs; ///< may come for every epoch
 };

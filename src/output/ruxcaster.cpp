@@ -38,6 +38,11 @@ ruxCaster::~ruxCaster() {
     endThreads(std::exchange(_threads, {}));
     // What they sent last is still in the queue.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    for (auto& [staID, report] : _lateEpochs) {
+        if (const std::optional<std::string> line = report.rest()) {
+            emit newMessage(toByteArray(*line), true);
+        }
+    }
 }
 
 std::unique_ptr<t_broadcastPort> ruxCaster::openPort(int number, const char* name,
@@ -163,11 +168,29 @@ void ruxCaster::endThreads(t_threads threads) {
 }
 
 void ruxCaster::newObs(const QByteArray& staID, const std::vector<t_obs>& obs) {
-    if (const t_obs* late = _feed->add(asText(staID), obs)) {
+    reportLateEpochs(staID, _feed->add(asText(staID), obs));
+}
+
+/// A stream that lags behind the wait time is late with every epoch.
+void ruxCaster::reportLateEpochs(const QByteArray& staID, const t_obs* late) {
+    auto known = _lateEpochs.find(staID);
+    if (known == _lateEpochs.end()) {
+        if (!late) {
+            return;
+        }
+        known = _lateEpochs
+                    .try_emplace(staID, staID.toStdString() + ": Old epoch(s) thrown away", "epoch")
+                    .first;
+    }
+    t_pacedReport& report = known->second;
+    const std::optional<std::string> line = late ? report.count([&] {
         const auto second = static_cast<int>(epochKey(0, late->GPSWeeks));
-        emit newMessage(staID + toByteArray(formatText(": Old epoch %d (%s) thrown away", second,
-                                                       ruxTime(0, second).timestr(0).c_str())),
-                        true);
+        return staID.toStdString() + formatText(": Old epoch %d (%s) thrown away", second,
+                                                ruxTime(0, second).timestr(0).c_str());
+    })
+                                                 : report.due();
+    if (line) {
+        emit newMessage(toByteArray(*line), true);
     }
 }
 

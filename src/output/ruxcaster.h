@@ -1,11 +1,13 @@
 #pragma once
 
 #include "support/clock.h"
+#include "support/reportpace.h"
 
 #include <QList>
 #include <QObject>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -59,11 +61,13 @@ private:
     void scheduleReread();
     void slotReadMountPoints();
     static void endThreads(t_threads threads);
+    void reportLateEpochs(const QByteArray& staID, const t_obs* late);
 
     std::unique_ptr<t_feedEngine> _feed;
     std::unique_ptr<t_broadcastPort> _nmeaPort;
     t_threads _threads;
     std::set<QString> _refused; ///< the entries that could not start when the list was read last
+    std::map<QByteArray, t_pacedReport> _lateEpochs; ///< by station
 
     std::chrono::seconds _confInterval{0};
     std::optional<t_deadline> _nextReread;

@@ -33,7 +33,7 @@ const t_streamFormat kFormats[] = {
     {{"RTCM_2", "RTCM2", "RTCM 2"}, "Get data in RTCM 2.x format", makeDecoder<RTCM2Decoder>},
     {{"RTCM_3", "RTCM3", "RTCM 3"}, "Get data in RTCM 3.x format", makeRtcm3Decoder},
     {{"ZEBO", "RUX"}, "Get Data in ZEBO format", makeDecoder<zeboDecoder>, false},
-    {{"ZERO"}, "Get data in original format", makeDecoder<ruxZeroDecoder>},
+    {{"ZERO"}, "Get data in original format", makeDecoder<ruxZeroDecoder>, true, true},
     {{"RTNET"}, "Get data in RTNet format", makeDecoder<ruxRtnetDecoder>},
     {{"KOLM2ASCII"}, "Get data in KOLM2ASCII format", makeDecoder<kolmDecoder>},
 };

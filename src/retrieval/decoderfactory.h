@@ -20,7 +20,8 @@ struct t_streamFormat {
     std::vector<const char*> keywords;
     const char* announcement;
     std::unique_ptr<GPSDecoder> (*makeDecoder)(const t_decoderContext& context);
-    bool checkAge = true; ///< whether observations far from the clock are refused
+    bool checkAge = true;         ///< whether observations far from the clock are refused
+    bool decodesAnyBytes = false; ///< whether all bytes are taken as they come
 };
 
 /// The first format that has one of its keywords in the text; null when none has.

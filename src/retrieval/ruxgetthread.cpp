@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::chrono::seconds kMaxReconnectDelay = 256s;
-constexpr std::chrono::seconds kPauseAfterTimeout = 10s;
+constexpr std::chrono::seconds kPauseAfterEmptyRead = 10s;
 /// Each station costs a decoder and files, and a damaged recording may name any number.
 constexpr std::size_t kMaxReplayStations = 2000;
 
@@ -136,8 +136,11 @@ void ruxGetThread::readBlock() {
     if (block.isEmpty()) {
         if (!_stop.requested()) {
             _station->interrupted();
-            emit newMessage(_staID + ": Data timeout, reconnecting", true);
-            _stop.sleep(kPauseAfterTimeout);
+            // Any other end has been named by the transport, if it could.
+            emit newMessage(_staID + (_transport->readTimedOut() ? ": Data timeout, reconnecting"
+                                                                 : ": Stream ended, reconnecting"),
+                            true);
+            _stop.sleep(kPauseAfterEmptyRead);
         }
         return;
     }

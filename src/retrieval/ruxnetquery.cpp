@@ -16,9 +16,12 @@ QByteArray ruxNetQuery::waitForReadyRead() {
     if (_state != running) {
         return {};
     }
+    _readTimedOut = false;
     const QByteArray data = read();
     if (_eventWait.stopRequested()) {
         stop();
+    } else if (data.isEmpty() && _state == running) {
+        _readTimedOut = true; // a transport that waits again on the next read
     }
     return data;
 }
@@ -50,6 +53,11 @@ void ruxNetQuery::fail(const QByteArray& message) {
     if (!message.isEmpty()) {
         emit newMessage(message, true);
     }
+}
+
+void ruxNetQuery::timeOut(const QByteArray& message) {
+    fail(message);
+    _readTimedOut = _state == failed;
 }
 
 QByteArray ruxNetQuery::aboutStream(const QByteArray& text) const {

@@ -35,6 +35,9 @@ public:
     virtual QByteArray waitForRequestResult(const QUrl& /*url*/) { return {}; }
     /// Ends the request at once. Destruction does so too.
     void stop();
+    /// Whether the last read brought nothing because the stream was silent for too long, rather
+    /// than because it ended or failed otherwise.
+    bool readTimedOut() const { return _readTimedOut; }
 
     /// Makes the last request again, with a new position.
     void sendNMEA(const QByteArray& gga);
@@ -55,6 +58,8 @@ protected:
     void begin(const QUrl& url);
     /// Releases the request and sets `failed`; the message, if any, is reported.
     void fail(const QByteArray& message = {});
+    /// Likewise, when a read has waited in vain.
+    void timeOut(const QByteArray& message);
     /// The mountpoint, or the host when there is none, ": " and the text.
     QByteArray aboutStream(const QByteArray& text) const;
     /// For a one-shot request: where it went, as host, port and path, ": " and the text.
@@ -73,6 +78,7 @@ private:
     virtual void release() = 0;
 
     queryStatus _state = idle;
+    bool _readTimedOut = false;
     QUrl _requestUrl;
     t_eventWait _eventWait;
 };

@@ -36,7 +36,7 @@ QByteArray ruxNetQueryRtp::read() {
     const std::optional<QByteArray> datagram = _data.receive(
         t_deadline(kReadTimeout), _sender, kRtpHeaderSize + 1, [this] { keepAlive(); });
     if (!datagram) {
-        fail(aboutStream("Read timeout"));
+        timeOut(aboutStream("Read timeout"));
         return {};
     }
     return datagram->mid(kRtpHeaderSize);

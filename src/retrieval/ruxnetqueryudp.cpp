@@ -62,7 +62,7 @@ QByteArray ruxNetQueryUdp::receivePayload(const QByteArray& timeoutText) {
     };
     const auto datagram = _port.receive(t_deadline(kTimeout), _address, 0, keepAlive);
     if (!datagram) {
-        fail(aboutStream(timeoutText));
+        timeOut(aboutStream(timeoutText));
         return {};
     }
     if (datagram->size() <= kRtpHeaderSize) { // how a broadcaster ends the session

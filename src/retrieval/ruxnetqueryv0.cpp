@@ -11,8 +11,11 @@ QByteArray ruxNetQueryV0::read() {
     const QByteArray data = _connection.read(t_deadline(kPlainPortTimeout));
     if (data.isEmpty()) {
         // A port that closes says so at once; only silence is a timeout.
-        fail(_connection.isConnected() ? requestUrl().path().toUtf8() + " read timeout"
-                                       : aboutStream(_connection.errorText()));
+        if (_connection.isConnected()) {
+            timeOut(requestUrl().path().toUtf8() + " read timeout");
+        } else {
+            fail(aboutStream(_connection.errorText()));
+        }
     }
     return data;
 }

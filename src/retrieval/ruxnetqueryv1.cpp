@@ -66,7 +66,11 @@ QByteArray ruxNetQueryV1::read() {
     const t_deadline deadline(kTimeout);
     while (_unread.isEmpty()) {
         if (!receive(deadline)) {
-            fail(aboutStream(_connection.isConnected() ? "Read timeout" : _connection.errorText()));
+            if (_connection.isConnected()) {
+                timeOut(aboutStream("Read timeout"));
+            } else {
+                fail(aboutStream(_connection.errorText()));
+            }
             break;
         }
     }

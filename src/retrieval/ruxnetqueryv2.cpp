@@ -182,7 +182,7 @@ void ruxNetQueryV2::endBody() {
     } else if (_body.isBroken()) {
         fail(aboutStream("Wrong caster response\nBroken chunked transfer coding"));
     } else if (_connection.isConnected()) {
-        fail(aboutStream("Read timeout"));
+        timeOut(aboutStream("Read timeout"));
     } else {
         failWithReason(_head.reasonPhrase());
     }

@@ -10,9 +10,21 @@
 
 #include <cmath>
 
+namespace {
+
+/// How long a live stream's bytes may decode to nothing before it says so.
+constexpr t_clock::t_duration kUndecodedLimit = std::chrono::minutes(1);
+
+} // namespace
+
 t_station::t_station(ruxGetThread& thread, const t_stopSignal& stop, const t_mountPoint& mountPoint,
                      const t_streamFormat& format, bool replay)
-    : _thread(thread), _staID(thread.staID()), _formatText(mountPoint.format) {
+    : _thread(thread), _staID(thread.staID()), _formatText(mountPoint.format),
+      _decodesAnyBytes(format.decodesAnyBytes),
+      _wrongEpochs(_staID.toStdString() + ": Wrong observation epoch(s)", "record"),
+      _oldObservations(_staID.toStdString() + ": old observation(s)", "record"),
+      _repeatedObservations(_staID.toStdString() + ": observation(s) coming more than once",
+                            "record") {
     emit _thread.newMessage(_staID + ": " + format.announcement, true);
     _decoder = format.makeDecoder({_staID, replay, thread});
     _decoder->initRinex(_staID, mountPoint.url, mountPoint.latitude, mountPoint.longitude,
@@ -31,6 +43,7 @@ t_station::t_station(ruxGetThread& thread, const t_stopSignal& stop, const t_mou
 }
 
 t_station::~t_station() {
+    reportHeldBack(true);
     if (_pppClient) {
         _pppClient->processHeldEpochs();
     }
@@ -46,6 +59,7 @@ void t_station::startPositioning() {
 }
 
 void t_station::interrupted() {
+    reportHeldBack(false);
     if (_monitor) {
         _monitor->checkReconnect();
     }
@@ -53,10 +67,15 @@ void t_station::interrupted() {
 
 void t_station::process(const QByteArray& block) {
     _decoder->clearResults();
-    monitorBlock(_decoder->Decode(asText(block), _errorLines) == GPSDecoder::kDecoded);
+    const bool decoded = _decoder->Decode(asText(block), _errorLines) == GPSDecoder::kDecoded;
+    monitorBlock(decoded);
+    // A message that is understood but yields nothing, such as a station's position, still shows
+    // that the format is the right one.
+    watchDecoding(decoded || _decodesAnyBytes || !_decoder->msgTypes.empty());
     _scan.scanRTCM(*_decoder);
 
     dropRejectedObservations();
+    reportHeldBack(false);
     for (const t_obs& obs : _decoder->decodedObs) {
         _decoder->dumpRinexEpoch(obs, _formatText);
         if (_pppClient) {
@@ -77,6 +96,32 @@ void t_station::monitorBlock(bool decoded) {
     }
 }
 
+/// Says once when a live stream's bytes have decoded to nothing for a while, and once when they
+/// decode again.
+void t_station::watchDecoding(bool decoded) {
+    if (!_monitor) {
+        return;
+    }
+    if (decoded) {
+        _undecodedSince.reset();
+        if (std::exchange(_saidUndecoded, false)) {
+            emit _thread.newMessage(_staID + ": Decoding as " + _formatText + " again", true);
+        }
+        return;
+    }
+    // Not reset by a reconnection, since a broadcaster that sends noise may close after each
+    // block.
+    const t_clock::t_duration now = t_clock::current().monotonic();
+    const t_clock::t_duration since = _undecodedSince.value_or(now);
+    _undecodedSince = since;
+    if (!_saidUndecoded && now - since >= kUndecodedLimit) {
+        _saidUndecoded = true;
+        emit _thread.newMessage(_staID + ": Bytes arrive, but nothing decoded as " + _formatText +
+                                    " for a minute",
+                                true);
+    }
+}
+
 void t_station::dropRejectedObservations() {
     if (!_epochCheck || _decoder->decodedObs.empty()) {
         return;
@@ -85,33 +130,37 @@ void t_station::dropRejectedObservations() {
     const std::int64_t nowSec = epochKey(now.gpsw(), std::floor(now.gpssec()));
 
     std::erase_if(_decoder->decodedObs, [&](const t_obs& obs) {
-        std::string complaint;
+        const auto about = [&](const char* complaint) {
+            return
+                [&, complaint] { return _staID.toStdString() + complaint + obs.prn().toString(); };
+        };
+        std::optional<std::string> line;
         switch (_epochCheck->check(obs, nowSec)) {
         case t_epochCheck::e_verdict::accepted:
             return false;
         case t_epochCheck::e_verdict::wrongEpoch:
-            reportWrongEpoch(); // it comes for every record, and may for days
-            return true;
+            line = _wrongEpochs.count(
+                [&] { return _staID.toStdString() + ": Wrong observation epoch(s)"; });
+            break;
         case t_epochCheck::e_verdict::old:
-            complaint = ": old observation " + obs.prn().toString();
+            line = _oldObservations.count(about(": old observation "));
             break;
         case t_epochCheck::e_verdict::repeated:
-            complaint = ": observation coming more than once " + obs.prn().toString();
+            line = _repeatedObservations.count(about(": observation coming more than once "));
             break;
         }
-        emit _thread.newMessage(_staID + toByteArray(complaint), false);
+        if (line) {
+            emit _thread.newMessage(toByteArray(*line), true);
+        }
         return true;
     });
 }
 
-void t_station::reportWrongEpoch() {
-    const std::optional<int> records = _wrongEpochs.count();
-    if (!records) {
-        return;
+/// Tells of the records held back, once a minute has passed or at the end.
+void t_station::reportHeldBack(bool atEnd) {
+    for (t_pacedReport* report : {&_wrongEpochs, &_oldObservations, &_repeatedObservations}) {
+        if (const std::optional<std::string> line = atEnd ? report->rest() : report->due()) {
+            emit _thread.newMessage(toByteArray(*line), true);
+        }
     }
-    QByteArray text = _staID + ": Wrong observation epoch(s)";
-    if (*records > 1) {
-        text += ", " + QByteArray::number(*records) + " records skipped since the last report";
-    }
-    emit _thread.newMessage(text, false);
 }

@@ -33,17 +33,24 @@ public:
 private:
     void startPositioning();
     void monitorBlock(bool decoded);
+    void watchDecoding(bool decoded);
     void dropRejectedObservations();
-    void reportWrongEpoch();
+    void reportHeldBack(bool atEnd);
 
     ruxGetThread& _thread;
     const QByteArray _staID;
     const QByteArray _formatText;
+    const bool _decodesAnyBytes;
     std::unique_ptr<GPSDecoder> _decoder;
     std::vector<std::string> _errorLines;
     std::optional<t_epochCheck> _epochCheck; ///< a replay takes every epoch
     std::optional<latencyChecker> _monitor;  ///< none in a replay
     t_rtcmScan _scan{_staID};
-    t_reportPace _wrongEpochs{std::chrono::minutes(1)};
+    // Each may come for every record, and may for days.
+    t_pacedReport _wrongEpochs;
+    t_pacedReport _oldObservations;
+    t_pacedReport _repeatedObservations;
+    std::optional<t_clock::t_duration> _undecodedSince; ///< monotonic; bytes came, none decoded
+    bool _saidUndecoded = false;
     std::unique_ptr<ruxPPPclient> _pppClient; ///< only for the station of "pppMount"
 };

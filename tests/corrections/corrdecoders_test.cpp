@@ -51,6 +51,8 @@ TEST_F(CorrectionStreams, SsrLinesReachTheFilesOfTheirPeriodAndTheApplication) {
     EXPECT_EQ(released.size(), 2U);
     EXPECT_THAT(messages(), HasSubstr("suspicious correction: ../SSR " + line));
     EXPECT_EQ(readFile(dir.path(".._SSR177K45.20C")), text);
+    decoder.Decode(frame, errors);
+    EXPECT_EQ(countOf(messages(), "suspicious correction"), 1) << "held back for a minute";
 
     clock.advance(-601s);
     decoder.Decode(frame, errors);
@@ -117,6 +119,14 @@ TEST_F(CorrectionStreams, ASecondIsReleasedWhenALaterOneArrivesAndThenTakesNoMor
     app().slotNewCorrLine("e", "ONE", 2000000000);
     EXPECT_THAT(released, ElementsAre("b TWO|a ONE", "c ONE", "d ONE"));
     EXPECT_EQ(messages(), "TWO: Correction for one sat neglected because overaged by  5 sec\n");
+
+    // A stream that lags is told of when it begins, and then once a minute.
+    app().slotNewCorrLine("late again", "TWO", 100);
+    EXPECT_EQ(countOf(messages(), "TWO: "), 1);
+    clock.advance(60s);
+    app().slotNewCorrLine("in time", "TWO", 2000000001);
+    EXPECT_THAT(messages(), testing::EndsWith("TWO: Corrections neglected because overaged, 1 "
+                                              "correction skipped since the last report\n"));
 }
 
 TEST_F(CorrectionStreams, ThePortServesTheLinesAndSaysWhenItCannot) {

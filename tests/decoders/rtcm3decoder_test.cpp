@@ -73,9 +73,15 @@ TEST_F(Rtcm3Decoder, StreamsShareGlonassChannelsAndEphemerides) {
     EXPECT_EQ(station.decodedObs[0].slotNum, -4);
 }
 
-TEST_F(Rtcm3Decoder, WarnsOfRangesWithoutWholeMilliseconds) {
-    RTCM3Decoder station("OBS", false);
-    QObject::connect(&station, &RTCM3Decoder::newMessage, &app(), &ruxApp::slotMessage);
-    decode(station, encodeLegacy(kGlonass) + encodeLegacy(kGlonass, {.type = 3}));
+TEST_F(Rtcm3Decoder, WarnsOfRangesWithoutWholeMillisecondsWhenItBeginsAndThenOnceAMinute) {
+    auto station = std::make_unique<RTCM3Decoder>("OBS", false);
+    QObject::connect(station.get(), &RTCM3Decoder::newMessage, &app(), &ruxApp::slotMessage);
+    for (int epoch = 0; epoch < 3; ++epoch) {
+        decode(*station, encodeLegacy(kGlonass) + encodeLegacy(kGlonass, {.type = 3}));
+    }
     EXPECT_EQ(messages(), "OBS: No valid RINEX! All values are modulo 299792.458!\n");
+    station.reset();
+    EXPECT_EQ(messages(), "OBS: No valid RINEX! All values are modulo 299792.458!\n"
+                          "OBS: No valid RINEX! All values are modulo 299792.458!, 2 epochs "
+                          "skipped since the last report\n");
 }

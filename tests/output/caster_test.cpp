@@ -93,8 +93,17 @@ TEST_F(StreamManager, RefusesStaleRepeatedAndLateEpochs) {
     ASSERT_TRUE(waitForMessage("LATE0: Old epoch 36005 (10:00:05) thrown away"));
     run.reset();
 
-    EXPECT_EQ(countOf(messages(), "SIMU0: observation coming more than once G"), 10);
-    EXPECT_EQ(countOf(messages(), "SIMU0: old observation G"), 10);
+    // Each kind once, and what was held back at the end of the run.
+    for (const std::string kind : {"observation coming more than once G", "old observation G",
+                                   "Wrong observation epoch(s)\n"}) {
+        EXPECT_EQ(countOf(messages(), "SIMU0: " + kind), 1) << messages();
+    }
+    EXPECT_THAT(messages(), HasSubstr("SIMU0: observation(s) coming more than once, 9 records "
+                                      "skipped since the last report\n"));
+    EXPECT_THAT(messages(),
+                HasSubstr("SIMU0: old observation(s), 9 records skipped since the last report\n"));
+    EXPECT_THAT(messages(), HasSubstr("SIMU0: Wrong observation epoch(s), 19 records skipped "
+                                      "since the last report\n"));
     const std::string feed = dir.read("feed");
     EXPECT_EQ(countOf(feed, " 35400.0"), 10);
     EXPECT_EQ(countOf(feed, " 36010.0"), 10);
@@ -104,29 +113,84 @@ TEST_F(StreamManager, RefusesStaleRepeatedAndLateEpochs) {
 TEST_F(StreamManager, WrongEpochsAreReportedWhenTheyBeginAndThenOnceAMinute) {
     const t_simulator station({.systems = "G"});
     const int satellites = std::ssize(station.observations(now));
-    start({entryFor(caster, "SIMU0")});
-    // An epoch that comes twice is reported each time, and tells that all before it went by.
-    const auto sendWrongEpochs = [&](const ruxTime& time, int seconds, int round) {
-        caster.send(station.stream(time + 3600.0, seconds));
-        caster.send(station.epoch(time) + station.epoch(time));
-        return waitForMessage("SIMU0: observation coming more than once", round * satellites);
+    const int usyncPort = freePort();
+    set("outUPort", usyncPort);
+    // A plain port, whose reads wait longer than the clock is moved on here.
+    caster.setScript([](t_casterConnection& /*client*/) {});
+    start({caster.url("SIMU0") + " RTCM_3 50.0 8.0 no N"});
+    t_portClient usync(usyncPort);
+    ASSERT_TRUE(waitForMessage("New client connection on usync port: # 1"));
+    ASSERT_TRUE(waitUntil([&] { return caster.openConnections() == 1; }));
+    // Returns when the thread has dealt with all, as the good epoch behind them shows.
+    int goodEpochs = 0;
+    const auto send = [&](const std::string& bytes, const ruxTime& good) {
+        caster.send(bytes + station.epoch(good));
+        ++goodEpochs;
+        return waitUntil(
+            [&] { return countOf(usync.received(), "\n") == goodEpochs * satellites; });
+    };
+    const auto wrongEpochs = [&](const ruxTime& time, int seconds) {
+        return station.stream(time + 3600.0, seconds);
     };
     const auto reports = [&] { return countOf(messages(), "SIMU0: Wrong observation epoch(s)"); };
 
-    ASSERT_TRUE(sendWrongEpochs(now, 30, 1));
+    ASSERT_TRUE(send(wrongEpochs(now, 30), now));
     EXPECT_EQ(reports(), 1);
     EXPECT_THAT(messages(), HasSubstr("SIMU0: Wrong observation epoch(s)\n"));
 
     clock.advance(59s);
-    ASSERT_TRUE(sendWrongEpochs(now + 59.0, 1, 2));
+    ASSERT_TRUE(send(wrongEpochs(now + 59.0, 1), now + 59.0));
     EXPECT_EQ(reports(), 1);
     clock.advance(1s);
-    ASSERT_TRUE(sendWrongEpochs(now + 60.0, 1, 3));
+    ASSERT_TRUE(send(wrongEpochs(now + 60.0, 1), now + 60.0));
     EXPECT_EQ(reports(), 2);
     const int skipped = 31 * satellites; // all but the first of 32 epochs
     EXPECT_THAT(messages(),
                 HasSubstr("SIMU0: Wrong observation epoch(s), " + std::to_string(skipped) +
                           " records skipped since the last report\n"));
+
+    // The rest of the last wrong epoch is told a minute later, though none follows.
+    clock.advance(59s);
+    ASSERT_TRUE(send("", now + 119.0));
+    EXPECT_EQ(reports(), 2);
+    clock.advance(1s);
+    ASSERT_TRUE(send("", now + 120.0));
+    EXPECT_EQ(reports(), 3);
+    EXPECT_THAT(messages(),
+                HasSubstr("SIMU0: Wrong observation epoch(s), " + std::to_string(satellites - 1) +
+                          " records skipped since the last report\n"));
+    run.reset();
+    EXPECT_EQ(reports(), 3);
+}
+
+TEST_F(StreamManager, OldEpochsOfALateStreamAreReportedWhenTheyBeginThenOnceAMinuteAndAtTheEnd) {
+    set("outFile", dir.path("feed"));
+    set("waitTime", 2);
+    start({});
+    const t_simulator station({.systems = "G"});
+    const auto deliver = [&](const QByteArray& staID, double offset) {
+        run->caster().newObs(staID, station.observations(now + offset));
+    };
+    const auto reports = [&] { return countOf(messages(), "LATE0: Old epoch"); };
+
+    deliver("SIMU0", 10); // all up to 8 s is gone
+    for (const double late : {5, 6, 7}) {
+        deliver("LATE0", late);
+    }
+    EXPECT_EQ(reports(), 1);
+    EXPECT_THAT(messages(), HasSubstr("LATE0: Old epoch 36005 (10:00:05) thrown away\n"));
+
+    clock.advance(60s);
+    deliver("LATE0", 12);
+    EXPECT_EQ(reports(), 2);
+    EXPECT_THAT(messages(), HasSubstr("LATE0: Old epoch(s) thrown away, 2 epochs skipped since "
+                                      "the last report\n"));
+    deliver("LATE0", 8);
+    EXPECT_EQ(reports(), 2);
+    run.reset();
+    EXPECT_THAT(messages(), HasSubstr("LATE0: Old epoch(s) thrown away, 1 epoch skipped since the "
+                                      "last report\n"));
+    EXPECT_EQ(countOf(messages(), "SIMU0: Old epoch"), 0);
 }
 
 TEST_F(StreamManager, AStreamBacksOffUntilItRunsAndStopsInMidPause) {
@@ -147,7 +211,7 @@ TEST_F(StreamManager, AStreamBacksOffUntilItRunsAndStopsInMidPause) {
         ASSERT_EQ(skipPauseUntil("401"), pause);
     }
     caster.setScript(t_scriptedCaster::answerAndClose(kIcyOk + t_simulator().epoch(now + 767)));
-    EXPECT_EQ(skipPauseUntil("SIMU0: Data timeout, reconnecting"), 256s);
+    EXPECT_EQ(skipPauseUntil("SIMU0: Stream ended, reconnecting"), 256s);
     caster.setScript(refusal);
     EXPECT_EQ(skipPauseUntil("401"), 10s);
     EXPECT_EQ(skipPauseUntil("401"), 1s);

@@ -201,3 +201,31 @@ TEST(Live, ManyStreamsStartWithoutAWarningFromQt) {
         EXPECT_THAT(result.err, Not(HasSubstr("already registered"))) << "run " << run;
     }
 }
+
+TEST(Live, WithoutALogFileSaysOnStandardErrorWhyAnOldCaptureWritesNothing) {
+    const t_tempDir dir;
+    const int usyncPort = freePort();
+    // A plain port, as a capture is played through one.
+    t_scriptedCaster capture([](t_casterConnection& /*client*/) {});
+    t_process rux(ruxProgram(),
+                  ruxArguments(dir, {{"mountPoints", capture.url("CAPT") + " RTCM_3 0 0 no N"},
+                                     {"outUPort", QString::number(usyncPort)}}));
+    t_portClient usync(usyncPort);
+    ASSERT_TRUE(waitUntil([&] { return capture.openConnections() == 1; }));
+
+    // One recent epoch behind the old ones shows when they have been dealt with.
+    const t_simulator station({.systems = "G"});
+    const ruxTime now = currentGPSTime();
+    capture.send(station.stream(kStart, 30) + station.epoch(now));
+    ASSERT_TRUE(waitUntil([&] { return countOf(usync.received(), "CAPT ") > 0; }));
+    capture.restart();
+
+    const t_processResult result = rux.interrupt();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(countOf(result.err, " CAPT: Wrong observation epoch(s)\n"), 1) << result.err;
+    EXPECT_EQ(countOf(result.err, " CAPT: Wrong observation epoch(s), 299 records skipped since "
+                                  "the last report\n"),
+              1)
+        << result.err;
+    EXPECT_THAT(result.err, Not(HasSubstr("Data timeout")));
+}

@@ -223,7 +223,7 @@ TEST_F(Download, ADownloadedAndALocalSkeletonReachTheRinexHeader) {
 
     const auto remote = startStream(caster.url("STAT0"), "RTCM_3 0 0 no 1");
     const auto local = startStream(caster.url("HOME0"), "RTCM_3 0 0 no 1");
-    ASSERT_TRUE(waitUntil([&] { return countOf(messages(), "Data timeout") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return countOf(messages(), "Stream ended") == 2; }));
     for (const auto& [pattern, marker] : {std::pair{"STAT*O", "FROM WEB"}, {"HOME*O", "LOCAL"}}) {
         for (const std::string& line : splitLines(skeletonText(marker))) {
             EXPECT_THAT(dir.read(pattern), testing::HasSubstr(line));

@@ -4,6 +4,7 @@
 #include "tests/retrieval/peers.h"
 #include "tests/support/apptest.h"
 #include "tests/support/fakeclock.h"
+#include "tests/support/simulator.h"
 
 #include <QFile>
 
@@ -121,6 +122,65 @@ TEST_F(Monitor, OnlyUnbrokenGarbageIsACorruption) {
         scriptCalls(2),
         UnorderedElementsAre("STA|Begin_Corrupted 24-03-13 13:06:00",
                              "STA|End_Corrupted 24-03-13 13:28:41 Begin was 24-03-13 13:06:00"));
+}
+
+TEST_F(Monitor, AStreamWhoseBytesDecodeToNothingForAMinuteSaysSoOnceAndAgainWhenItDecodes) {
+    const t_simulator station;
+    const std::string observations = station.stream(currentGPSTime(), 2);
+    struct t_case {
+        const char* format;
+        std::string bytes;
+        bool isNothing;
+        std::string thenGood; ///< none for no such check
+    };
+    const t_case cases[] = {
+        {"RTCM_3", binaryData(2000), true, observations},
+        {"RTCM_2", observations, true, ""},             // not the format of the entry
+        {"RTCM_3", station.stationFrames(), false, ""}, // understood, though it yields no record
+        {"ZERO", binaryData(2000), false, ""},          // taken as it comes
+    };
+    for (const t_case& test : cases) {
+        SCOPED_TRACE(test.format);
+        const bool passesThrough = test.format == std::string_view("ZERO");
+        set("rnxPath", passesThrough ? dir.path() : ""); // which writes its bytes there
+        // A plain port, whose reads wait longer than the clock is moved on here.
+        t_scriptedCaster caster([](t_casterConnection& /*client*/) {});
+        const int before = countOf(messages(), "STA: Stream ended");
+        const auto thread = startStream(caster.url("STA"), QString(test.format) + " 0 0 no N");
+        // Each block comes on a connection of its own, which the broadcaster then closes.
+        int connections = 0;
+        const auto sendOnce = [&](const std::string& bytes) {
+            ++connections;
+            EXPECT_TRUE(waitUntil([&] {
+                return caster.connections() == connections && caster.openConnections() == 1;
+            }));
+            caster.send(bytes);
+            caster.restart();
+            EXPECT_TRUE(waitUntil(
+                [&] { return countOf(messages(), "STA: Stream ended") == before + connections; }));
+            clock.skipWait();
+        };
+        const std::string said = "STA: Bytes arrive, but nothing decoded as " +
+                                 std::string(test.format) + " for a minute\n";
+        const auto countSaid = [&, before = countOf(messages(), said)] {
+            return countOf(messages(), said) - before;
+        };
+
+        sendOnce(test.bytes);
+        sendOnce(test.bytes);
+        EXPECT_EQ(countSaid(), 0) << "only after a minute";
+        clock.advance(1min);
+        sendOnce(test.bytes);
+        sendOnce(test.bytes);
+        EXPECT_EQ(countSaid(), test.isNothing ? 1 : 0) << messages();
+        if (!test.thenGood.empty()) {
+            sendOnce(test.thenGood);
+            sendOnce(test.thenGood);
+            EXPECT_EQ(countOf(messages(), " again\n"), 1) << messages();
+            EXPECT_THAT(messages(), testing::HasSubstr("STA: Decoding as RTCM_3 again\n"));
+        }
+    }
+    EXPECT_EQ(countOf(messages(), " again\n"), 1) << messages();
 }
 
 TEST_F(Monitor, LogsTheLatenciesOfEachInterval) {

@@ -15,7 +15,7 @@ protected:
     void stream(const QString& mountpoint, const std::string& bytes) {
         t_scriptedCaster caster(t_scriptedCaster::answerAndClose(kIcyOk + bytes));
         const auto thread = startStream(caster.url(mountpoint), "RTCM_3 0 0 no 1");
-        const std::string end = mountpoint.toStdString() + ": Data timeout";
+        const std::string end = mountpoint.toStdString() + ": Stream ended";
         EXPECT_TRUE(waitUntil([&] { return countOf(messages(), end) == 1; }));
     }
 

@@ -156,11 +156,22 @@ protected:
         return waitUntil([this] { return dir.read("STA_*") == _sent; });
     }
 
-    bool passPause(int number) {
-        const bool paused =
-            waitUntil([&] { return countOf(messages(), "Data timeout") == number; });
+    /// Waits for the next pause after a read that brought nothing, and ends it. True when the
+    /// pause came and named `reason`.
+    bool passPause(std::string_view reason) {
+        std::vector<std::string> pauses;
+        const bool paused = waitUntil([&] {
+            pauses.clear();
+            std::ranges::copy_if(splitLines(messages()), std::back_inserter(pauses),
+                                 [](const std::string& line) {
+                                     return line == "STA: Data timeout, reconnecting" ||
+                                            line == "STA: Stream ended, reconnecting";
+                                 });
+            return std::ssize(pauses) > _pauses;
+        });
         clock.skipWait();
-        return paused;
+        _pauses = std::ssize(pauses);
+        return paused && pauses.back() == "STA: " + std::string(reason) + ", reconnecting";
     }
 
     t_fakeClock clock{"2024-03-13T16:35:45"};
@@ -168,21 +179,24 @@ protected:
 
 private:
     std::string _sent;
+    int _pauses = 0;
 };
 
 TEST_P(Stream, IsStoredExactlyAndComesBackAfterARestartAndAfterSilence) {
     const auto thread = startStream(source->url(), QString("ZERO 0 0 no ") + GetParam());
     ASSERT_TRUE(sendAndFindStored()) << messages();
 
+    // Only silence is a timeout.
     source->restart();
     if (!source->restartIsNoticed()) {
         clock.skipWait();
     }
-    ASSERT_TRUE(passPause(1)) << messages();
+    ASSERT_TRUE(passPause(source->restartIsNoticed() ? "Stream ended" : "Data timeout"))
+        << messages();
     ASSERT_TRUE(sendAndFindStored()) << messages();
 
     clock.skipWait();
-    ASSERT_TRUE(passPause(2)) << messages();
+    ASSERT_TRUE(passPause("Data timeout")) << messages();
     ASSERT_TRUE(sendAndFindStored()) << messages();
 }
 
