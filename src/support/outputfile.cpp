@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -43,8 +44,24 @@ bool holdAlone(int descriptor) {
     return true;
 }
 
-std::string fileHeldText(const QString& path) {
-    return "Cannot open " + path.toStdString() + ": another process is writing it";
+/// The files that this process holds, by device and inode, so that a file held by another output of
+/// the same run is not said to be another process's.
+std::mutex heldMutex;
+std::set<std::pair<dev_t, ino_t>> heldFiles;
+
+std::pair<dev_t, ino_t> identityOf(const struct stat& status) {
+    return {status.st_dev, status.st_ino};
+}
+
+std::string fileHeldText(const QString& path, const struct stat& status) {
+    bool heldHere = false;
+    {
+        const std::scoped_lock lock(heldMutex);
+        heldHere = heldFiles.contains(identityOf(status));
+    }
+    return "Cannot open " + path.toStdString() +
+           (heldHere ? ": another output of this run writes it"
+                     : ": another process is writing it");
 }
 
 std::mutex interruptedMutex;
@@ -110,13 +127,18 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
         _lostRecords = true;
         if (held && error == EWOULDBLOCK) {
             _heldPath = path;
-            report(fileHeldText(path));
+            report(fileHeldText(path, status));
         } else {
             report(fileErrorText("open", path, error));
         }
         return false;
     }
     _heldPath.clear();
+    if (regular) {
+        const std::scoped_lock lock(heldMutex);
+        _identity = identityOf(status);
+        heldFiles.insert(*_identity);
+    }
     _continued = regular && keep && status.st_size > 0;
     return true;
 }
@@ -177,6 +199,11 @@ bool t_outputFile::writeNow(std::string_view record) {
 bool t_outputFile::close() {
     if (isOpen()) {
         _lostRecords |= !flush();
+        if (_identity) {
+            // Before the lock goes with the descriptor, so that the next holder's entry stays.
+            const std::scoped_lock lock(heldMutex);
+            heldFiles.erase(*std::exchange(_identity, std::nullopt));
+        }
         if (::close(_descriptor) != 0) {
             report("write", errno);
             _lostRecords = true;

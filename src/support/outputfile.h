@@ -4,8 +4,12 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include <sys/types.h>
 
 /// Receives the text of a failure that the user must hear of.
 using t_reporter = std::function<void(const std::string& message)>;
@@ -15,9 +19,8 @@ using t_tailCheck = std::function<std::size_t(std::string_view tail)>;
 /// A file that the program writes: the one place that opens, appends or truncates, and reports.
 ///
 /// While it is open, the file is held against other writers: another process, or another
-/// t_outputFile, cannot open it, is told that another process is writing it, and leaves it as it
-/// was. Should that writer get the file later, it continues it whatever the mode. Readers are not
-/// hindered.
+/// t_outputFile, cannot open it, is told who is writing it, and leaves it as it was. Should that
+/// writer get the file later, it continues it whatever the mode. Readers are not hindered.
 ///
 /// A failure is reported with the name and the reason, and once for each file until that has been
 /// written again: a writer that comes back to a file that still fails stays quiet. Each write() is
@@ -65,6 +68,7 @@ private:
     /// Files whose failure was reported and that have not been written since, the latest last.
     std::deque<QString> _failedPaths;
     QString _heldPath; ///< the file that the last open() found held by another writer
+    std::optional<std::pair<dev_t, ino_t>> _identity; ///< of the regular file held open
     int _descriptor = -1;
     std::string _buffer;
     bool _resumable = false;

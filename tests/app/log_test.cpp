@@ -1,17 +1,19 @@
 #include "app/ruxapp.h"
 #include "app/ruxutils.h"
 #include "support/numbertext.h"
-#include "support/outputfile.h"
 #include "tests/support/apptest.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/process.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <clocale>
 #include <cstdio>
 #include <ctime>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -82,17 +84,21 @@ TEST_F(Log, IsContinuedWithRnxAppend) {
 TEST_F(Log, GoesToStandardErrorWhileItCannotBeOpenedAndIsTriedAgainEachMinute) {
     t_fakeClock clock("2012-09-14T10:00:00");
     set("logFile", dir.path("folder/log"));
-    t_outputFile otherProcess([](const std::string&) {});
+    // Another process's hold: a locked opening that this process's outputs know nothing of.
+    int otherProcess = -1;
     // Each day's file fails once: for want of its folder, and then held by another process.
     const std::tuple<QString, const char*, std::function<void()>> cases[] = {
         {"log_120914", "No such file or directory",
          [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("folder")); }},
-        {"log_120915", "another process is writing it", [&] { otherProcess.close(); }},
+        {"log_120915", "another process is writing it", [&] { ::close(otherProcess); }},
     };
     for (const auto& [name, reason, cure] : cases) {
         const QString file = dir.path("folder/" + name);
         if (QDir(dir.path()).exists("folder")) {
-            ASSERT_TRUE(otherProcess.open(file, t_outputFile::e_mode::append));
+            otherProcess =
+                ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            ASSERT_GE(otherProcess, 0);
+            ASSERT_EQ(::flock(otherProcess, LOCK_EX | LOCK_NB), 0);
         }
         t_standardError standardError(dir.path("stderr"));
         const std::string time = dateTimeText(currentDateAndTimeGPS(), u"yy-MM-dd hh:mm:");

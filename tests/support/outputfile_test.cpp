@@ -2,11 +2,15 @@
 #include "tests/support/files.h"
 
 #include <QDir>
+#include <QFile>
 #include <gmock/gmock.h>
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -103,7 +107,7 @@ TEST_F(OutputFile, IsNotWrittenByASecondWriterWhileItIsOpen) {
         other.write("second\n");
         EXPECT_FALSE(other.close());
     }
-    EXPECT_THAT(others, ElementsAre(HasSubstr("file: another process is writing it")));
+    EXPECT_THAT(others, ElementsAre(HasSubstr("file: another output of this run writes it")));
     EXPECT_TRUE(file.writeNow("third\n"));
     EXPECT_EQ(dir.read("file"), "first\nthird\n");
 
@@ -119,6 +123,20 @@ TEST_F(OutputFile, IsNotWrittenByASecondWriterWhileItIsOpen) {
     EXPECT_TRUE(later.writeNow("fifth\n"));
     EXPECT_EQ(dir.read("file"), "fifth\n");
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(OutputFile, NamesAnotherProcessAsTheWriterOfAFileItHolds) {
+    // The lock of an opening that this process's outputs know nothing of, as another process's is.
+    const QString path = dir.write("file", "theirs\n");
+    const int theirs = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+    ASSERT_GE(theirs, 0);
+    ASSERT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0);
+    std::vector<std::string> told;
+    t_outputFile mine([&](const std::string& text) { told.push_back(text); });
+    EXPECT_FALSE(mine.open(path, truncate));
+    EXPECT_THAT(told, ElementsAre(HasSubstr("file: another process is writing it")));
+    EXPECT_EQ(dir.read("file"), "theirs\n");
+    ::close(theirs);
 }
 
 TEST(SafeFileName, CannotLeaveItsFolder) {
