@@ -102,10 +102,8 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
 }
 
 ruxApp::~ruxApp() {
-    for (auto& [staID, report] : _overagedCorrections) {
-        if (const std::optional<std::string> heldBack = report.rest()) {
-            slotMessage(toByteArray(*heldBack), true);
-        }
+    for (const std::string& heldBack : _overagedCorrections.rest()) {
+        slotMessage(toByteArray(heldBack), true);
     }
     stopCombination();
     setReplayTime({});
@@ -188,24 +186,13 @@ void ruxApp::slotNewCorrLine(const QString& line, const QString& staID, long coT
     }
     // A line that is too late for the buffer may well have served the combination.
     const auto age = _corrs->add(line + ' ' + staID, coTime);
-    const bool complains = age && !_comb;
-    auto known = _overagedCorrections.find(staID);
-    if (known == _overagedCorrections.end()) {
-        if (!complains) {
-            return;
-        }
-        // A stream that lags behind "corrTime" is late with every line.
-        known = _overagedCorrections
-                    .try_emplace(staID,
-                                 staID.toStdString() + ": Corrections neglected because overaged",
-                                 "correction")
-                    .first;
-    }
-    const std::optional<std::string> report = complains ? known->second.count([&] {
-        return staID.toStdString() + ": Correction for one sat neglected because overaged by  " +
-               std::to_string(*age) + " sec";
-    })
-                                                        : known->second.due();
+    // A stream that lags behind "corrTime" is late with every line.
+    const std::optional<std::string> report =
+        _overagedCorrections.report(staID, age && !_comb, [&] {
+            return staID.toStdString() +
+                   ": Correction for one sat neglected because overaged by  " +
+                   std::to_string(*age) + " sec";
+        });
     if (report) {
         slotMessage(toByteArray(*report), true);
     }

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <atomic>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -130,7 +129,9 @@ private:
 
     std::unique_ptr<t_ephemerisHub> _ephemerides;
     std::unique_ptr<t_corrBuffer> _corrs;
-    std::map<QString, t_pacedReport> _overagedCorrections; ///< by stream; on the main thread
+    /// On the main thread.
+    t_pacedReports<QString> _overagedCorrections{": Corrections neglected because overaged",
+                                                 "correction"};
 
     std::mutex _pppClientMutex;
     ruxPPPclient* _pppClient = nullptr;

@@ -38,10 +38,8 @@ ruxCaster::~ruxCaster() {
     endThreads(std::exchange(_threads, {}));
     // What they sent last is still in the queue.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    for (auto& [staID, report] : _lateEpochs) {
-        if (const std::optional<std::string> line = report.rest()) {
-            emit newMessage(toByteArray(*line), true);
-        }
+    for (const std::string& line : _lateEpochs.rest()) {
+        emit newMessage(toByteArray(line), true);
     }
 }
 
@@ -173,22 +171,11 @@ void ruxCaster::newObs(const QByteArray& staID, const std::vector<t_obs>& obs) {
 
 /// A stream that lags behind the wait time is late with every epoch.
 void ruxCaster::reportLateEpochs(const QByteArray& staID, const t_obs* late) {
-    auto known = _lateEpochs.find(staID);
-    if (known == _lateEpochs.end()) {
-        if (!late) {
-            return;
-        }
-        known = _lateEpochs
-                    .try_emplace(staID, staID.toStdString() + ": Old epoch(s) thrown away", "epoch")
-                    .first;
-    }
-    t_pacedReport& report = known->second;
-    const std::optional<std::string> line = late ? report.count([&] {
+    const std::optional<std::string> line = _lateEpochs.report(staID, late != nullptr, [&] {
         const auto second = static_cast<int>(epochKey(0, late->GPSWeeks));
         return staID.toStdString() + formatText(": Old epoch %d (%s) thrown away", second,
                                                 ruxTime(0, second).timestr(0).c_str());
-    })
-                                                 : report.due();
+    });
     if (line) {
         emit newMessage(toByteArray(*line), true);
     }

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -67,7 +66,7 @@ private:
     std::unique_ptr<t_broadcastPort> _nmeaPort;
     t_threads _threads;
     std::set<QString> _refused; ///< the entries that could not start when the list was read last
-    std::map<QByteArray, t_pacedReport> _lateEpochs; ///< by station
+    t_pacedReports<QByteArray> _lateEpochs{": Old epoch(s) thrown away", "epoch"};
 
     std::chrono::seconds _confInterval{0};
     std::optional<t_deadline> _nextReread;

@@ -2,9 +2,12 @@
 
 #include "support/clock.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 /// Paces a complaint that may come for every record, such as one of a stream whose clock is wrong:
 /// it is let through when it begins, and then at most once an interval, so that the log stays
@@ -59,4 +62,43 @@ private:
     const std::string _summary;
     const std::string _unit;
     t_reportPace _pace;
+};
+
+/// A paced complaint of each of many streams, for a place that hears the records of all of them.
+/// A stream's report is made with its first complaint.
+template <typename Key>
+class t_pacedReports {
+public:
+    /// A stream's summary is its key followed by `summary`; `unit` as for t_pacedReport.
+    t_pacedReports(std::string summary, std::string unit)
+        : _summary(std::move(summary)), _unit(std::move(unit)) {}
+
+    /// For one record of a stream: the line to report now, if any. `text()` gives the record's own
+    /// complaint where `complains`; a record without one lets what was held back be told when due.
+    template <typename Text>
+    std::optional<std::string> report(const Key& key, bool complains, const Text& text) {
+        auto known = _reports.find(key);
+        if (known == _reports.end()) {
+            if (!complains) {
+                return std::nullopt;
+            }
+            known = _reports.try_emplace(key, key.toStdString() + _summary, _unit).first;
+        }
+        return complains ? known->second.count(text) : known->second.due();
+    }
+    /// At the end: the summaries of all that is still held back.
+    std::vector<std::string> rest() {
+        std::vector<std::string> lines;
+        for (auto& [key, report] : _reports) {
+            if (std::optional<std::string> line = report.rest()) {
+                lines.push_back(std::move(*line));
+            }
+        }
+        return lines;
+    }
+
+private:
+    const std::string _summary;
+    const std::string _unit;
+    std::map<Key, t_pacedReport> _reports;
 };
