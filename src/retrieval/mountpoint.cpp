@@ -19,10 +19,12 @@ constexpr int kLastPlainField = 4;
 
 const QRegularExpression kScheme("^(?:([A-Za-z][A-Za-z0-9+.-]*):)?//");
 
-/// By text, since QUrl would change the case of a serial port's name, and drop what it finds wrong.
-std::pair<QString, QString> split(const t_mountPoint& stream) {
-    const QString text = QString(stream.urlText).remove(kScheme);
-    // As the URL is read: the last "@" ends the account, which may hold a "/".
+/// The URL text without its scheme, as account and the rest. By text, since QUrl would change the
+/// case of a serial port's name, and drop what it finds wrong. The last "@" ends the account, which
+/// may hold a "/", so that no part of a password can become host or mountpoint; an "@" of a
+/// mountpoint is written "%40".
+std::pair<QString, QString> splitAccount(const QString& urlText) {
+    const QString text = QString(urlText).remove(kScheme);
     const int at = text.lastIndexOf('@');
     return {at < 0 ? QString() : text.left(at), text.mid(at + 1)};
 }
@@ -57,12 +59,7 @@ std::optional<t_urlParts> splitUrl(const QString& text) {
     if (!scheme.hasMatch()) {
         return std::nullopt;
     }
-    QString rest = text.mid(scheme.capturedLength());
-    // The last "@" ends the account, so that no part of a password can become host or
-    // mountpoint; an "@" of a mountpoint is written "%40".
-    const int at = rest.lastIndexOf('@');
-    const QString account = at < 0 ? QString() : rest.left(at);
-    rest.remove(0, at + 1);
+    const auto [account, rest] = splitAccount(text);
     const int slash = rest.indexOf('/');
     const auto hostAndPort = splitAuthority(slash < 0 ? rest : rest.left(slash));
     if (!hostAndPort) {
@@ -169,8 +166,7 @@ QString t_mountPoint::nameOf(const QString& entry) {
             return {};
         }
     }
-    QString text = QString(tokens[0]).remove(kScheme);
-    text.remove(0, text.lastIndexOf('@') + 1);
+    const QString text = splitAccount(tokens[0]).second;
     const int slash = text.indexOf('/');
     // Without the port, where a password may have landed.
     const auto hostAndPort = splitAuthority(slash < 0 ? text : text.left(slash));
@@ -179,9 +175,9 @@ QString t_mountPoint::nameOf(const QString& entry) {
 }
 
 QString t_mountPoint::account() const {
-    return split(*this).first;
+    return splitAccount(urlText).first;
 }
 
 QString t_mountPoint::resource() const {
-    return split(*this).second;
+    return splitAccount(urlText).second;
 }
