@@ -143,6 +143,12 @@ std::optional<t_mountPoint> t_mountPoint::fromEntry(const QString& entry) {
                         .ntripVersion = tokens.value(5, "2").toUtf8(),
                         .urlText = tokens[0]};
     readUrl(stream);
+    if (std::any_of(tokens.begin() + kFirstPlainField, tokens.begin() + kLastPlainField + 1,
+                    [](const QString& token) { return token.contains('@'); })) {
+        // What reads as the URL may then be a user name.
+        stream.url = QUrl();
+        stream.problem = "a blank splits the URL before its \"@\"";
+    }
     if (tokens.size() > kFields) {
         // Most likely a comma is missing between two entries.
         stream.problem = QString("%1 fields instead of %2").arg(tokens.size()).arg(kFields);

@@ -43,6 +43,7 @@ TEST(MountPointEntry, TakesWhatTheWindowWritesAndRefusesWhatCannotConnect) {
          "the URL does not read as //[user[:password]@]host[:port]/mountpoint"},
         {"//[::1/M RTCM_3 1 2 no 1", "",
          "the URL does not read as //[user[:password]@]host[:port]/mountpoint"},
+        {"//u/ser name@h:2101/M 0 0 no 1", "", "a blank splits the URL before its \"@\""},
         {"//h:2101/M RTCM_3", "", "2 fields instead of 6"},
         {"//h:2101/M", "", "1 field instead of 6"},
     };
