@@ -1,5 +1,6 @@
 #include "gui/entrytable.h"
 
+#include "app/ruxapp.h"
 #include "gui/dialog.h"
 
 #include <QHeaderView>
@@ -10,6 +11,11 @@
 #include <algorithm>
 
 namespace {
+
+/// Holds the whole text of a refused entry, in the first cell of its row.
+constexpr int kRefusedEntryRole = Qt::UserRole + 1;
+/// As a greyed-out field: the row has no effect in the window.
+constexpr QColor kRefusedBackground(230, 230, 230);
 
 class t_validatingDelegate : public QStyledItemDelegate {
 public:
@@ -56,15 +62,15 @@ t_entryTable::t_entryTable(std::span<const t_column> columns, QChar separator)
 QStringList t_entryTable::entries() const {
     QStringList list;
     for (int row = 0; row < rowCount(); ++row) {
-        list << entry(row);
+        list << (isRefused(row) ? item(row, 0)->data(kRefusedEntryRole).toString() : entry(row));
     }
     return list;
 }
 
 void t_entryTable::setEntries(const QStringList& entries) {
     setRowCount(0);
-    for (const QString& text : entries) {
-        addEntry(text);
+    for (int index = 0; index < entries.size(); ++index) {
+        addCheckedEntry(entries[index], index + 1);
     }
     emit rowsChanged();
 }
@@ -106,6 +112,43 @@ int t_entryTable::appendRow(const QStringList& values, int numTexts) {
         setItem(row, column, new QTableWidgetItem(values.value(column)));
     }
     return row;
+}
+
+void t_entryTable::addCheckedEntry(const QString& entry, int place) {
+    const QString problem = problemOf(entry);
+    if (problem.isEmpty()) {
+        addEntry(entry);
+        return;
+    }
+    // The binding has named the table after its key.
+    const QString reason =
+        QString("%1 entry %2: %3, kept unchanged").arg(objectName()).arg(place).arg(problem);
+    if (!_reported.contains(entry)) {
+        _reported.insert(entry);
+        ruxApp::instance()->slotMessage(("ruxWindow: " + reason).toUtf8(), true);
+    }
+    addRefusedEntry(entry, reason);
+}
+
+bool t_entryTable::isRefused(int row) const {
+    const QTableWidgetItem* cell = item(row, 0);
+    return cell && cell->data(kRefusedEntryRole).isValid();
+}
+
+void t_entryTable::addRefusedEntry(const QString& entry, const QString& reason) {
+    const int row = appendRow({}, columnCount());
+    for (int column = 0; column < columnCount(); ++column) {
+        QTableWidgetItem* cell = item(row, column);
+        cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+        cell->setBackground(kRefusedBackground);
+        cell->setToolTip(reason);
+    }
+    item(row, 0)->setData(kRefusedEntryRole, entry);
+    int label = 0;
+    while (label + 1 < columnCount() && isColumnHidden(label)) {
+        ++label;
+    }
+    item(row, label)->setText("(refused)");
 }
 
 void t_entryTable::setReadOnly(int row, int column) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QTableWidget>
 
 #include <span>
@@ -9,6 +10,8 @@ class QValidator;
 /// A table that shows a list setting, one entry a row.
 ///
 /// Its cells refuse the character that separates an entry's values, since that would shift them.
+/// An entry that the run could not take apart is kept as it is, in a refused row that shows none of
+/// its text, since a blank in a password would put parts of the password into other cells.
 class t_entryTable : public QTableWidget {
     Q_OBJECT
 
@@ -19,7 +22,6 @@ public:
     };
 
     QStringList entries() const;
-    /// An entry that is too short gives no row.
     virtual void setEntries(const QStringList& entries);
 
 public slots:
@@ -33,8 +35,14 @@ signals:
 protected:
     t_entryTable(std::span<const t_column> columns, QChar separator);
 
-    /// Appends the row of an entry, if it gives one.
+    /// Why the run cannot take the entry apart, naming no part of it; empty when it can.
+    virtual QString problemOf(const QString& entry) const = 0;
+    /// Appends the row of an entry that has no problem.
     virtual void addEntry(const QString& entry) = 0;
+    /// Appends the row of an entry, refused if it has a problem, which the Log tab then shows once.
+    /// The place names the entry there, from 1.
+    void addCheckedEntry(const QString& entry, int place);
+    bool isRefused(int row) const;
     /// By default the value of every cell, each followed by the separator.
     virtual QString entry(int row) const;
     virtual QString cellValue(int row, int column) const;
@@ -48,6 +56,9 @@ protected:
     const QValidator* cellValidator() const { return _validator; }
 
 private:
+    void addRefusedEntry(const QString& entry, const QString& reason);
+
     const QChar _separator;
     const QValidator* const _validator;
+    QSet<QString> _reported; ///< the refused entries that the Log tab has shown
 };

@@ -199,7 +199,8 @@ void ruxWindow::slotMap() {
         return parseDouble(asText(text)).value_or(0.0);
     };
     for (const QString& entry : _streams->entries()) {
-        if (const auto stream = t_mountPoint::fromEntry(entry)) {
+        if (const auto stream = t_mountPoint::fromEntry(entry);
+            stream && stream->problem.isEmpty()) {
             map->slotNewPoint(stream->url.fileName(), degrees(stream->latitude),
                               degrees(stream->longitude));
         }

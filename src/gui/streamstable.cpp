@@ -6,6 +6,7 @@
 
 namespace {
 
+/// The account column shows nothing: its cells hold the account, if any, in kAccountRole.
 enum e_column { kAccount, kResource, kDecoder, kLatitude, kLongitude, kNmea, kNtrip, kBytes };
 
 constexpr t_entryTable::t_column kColumns[] = {
@@ -14,6 +15,8 @@ constexpr t_entryTable::t_column kColumns[] = {
     {" long", 7},    {" nmea", 5},
     {" ntrip", 5},   {" bytes", 0},
 };
+
+constexpr int kAccountRole = Qt::UserRole;
 
 /// A row has no scheme, and no "@" without an account; the entry of a thread may have both.
 bool isSameStream(const QUrl& first, const QUrl& second) {
@@ -47,7 +50,7 @@ void t_streamsTable::setEntries(const QStringList& entries) {
 void t_streamsTable::slotNewMountPoints(const QStringList& mountPoints) {
     const int firstNew = rowCount();
     for (const QString& text : mountPoints) {
-        addEntry(text);
+        addCheckedEntry(text, rowCount() + 1);
     }
     for (int row = firstNew; row < rowCount(); ++row) {
         setReadOnly(row, kNtrip);
@@ -61,7 +64,7 @@ ruxTableItem* t_streamsTable::counterOf(const ruxGetThread& thread) const {
     const QString longitude = thread.longitude();
     for (int row = 0; row < rowCount(); ++row) {
         // The cheap test first: this runs for every pair of stream and row.
-        if (item(row, kLatitude)->text() == latitude &&
+        if (!isRefused(row) && item(row, kLatitude)->text() == latitude &&
             item(row, kLongitude)->text() == longitude &&
             isSameStream(t_mountPoint::fromEntry(entry(row)).value_or(t_mountPoint{}).url,
                          thread.mountPoint())) {
@@ -71,27 +74,28 @@ ruxTableItem* t_streamsTable::counterOf(const ruxGetThread& thread) const {
     return nullptr;
 }
 
+QString t_streamsTable::problemOf(const QString& entry) const {
+    return t_mountPoint::problemOf(entry);
+}
+
 void t_streamsTable::addEntry(const QString& entry) {
-    const auto stream = t_mountPoint::fromEntry(entry);
-    if (!stream) {
-        return;
-    }
-    const int row =
-        appendRow({stream->account(), stream->resource(), stream->format, stream->latitude,
-                   stream->longitude, stream->nmea, stream->ntripVersion},
-                  kBytes);
+    const t_mountPoint stream = *t_mountPoint::fromEntry(entry);
+    const int row = appendRow({QString(), stream.resource(), stream.format, stream.latitude,
+                               stream.longitude, stream.nmea, stream.ntripVersion},
+                              kBytes);
+    item(row, kAccount)->setData(kAccountRole, stream.account());
     setItem(row, kBytes, new ruxTableItem);
     for (const int column : {kAccount, kResource, kNmea, kBytes}) {
         setReadOnly(row, column);
     }
-    if (stream->nmea != "yes") {
+    if (stream.nmea != "yes") {
         setReadOnly(row, kLatitude);
         setReadOnly(row, kLongitude);
     }
 }
 
 QString t_streamsTable::entry(int row) const {
-    const QString account = cellValue(row, kAccount);
+    const QString account = item(row, kAccount)->data(kAccountRole).toString();
     QString text = "//" + (account.isEmpty() ? account : account + '@') + cellValue(row, kResource);
     for (int column = kDecoder; column < kBytes; ++column) {
         text += separator() + cellValue(row, column);

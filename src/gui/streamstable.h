@@ -18,6 +18,7 @@ public:
     ruxTableItem* counterOf(const ruxGetThread& thread) const;
 
 private:
+    QString problemOf(const QString& entry) const override;
     void addEntry(const QString& entry) override;
     QString entry(int row) const override;
 };

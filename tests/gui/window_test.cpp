@@ -3,6 +3,7 @@
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/settingsdefaults.h"
+#include "gui/entrytable.h"
 #include "tests/gui/windowuser.h"
 #include "tests/support/apptest.h"
 
@@ -222,12 +223,12 @@ TEST_F(WindowTest, SavesStreamsWithoutHarmingTheirUrls) {
         {"https://me%40x.org:a%20b%40%3A%2F%23%3F%2541@a:443/M RTCM_3 1 2 no 2s",
          "//me%40x.org:a%20b%40%3A%2F%23%3F%2541@a:443/M RTCM_3 1 2 no 2s"},
         {"//b/NO%20PORT RTCM_3 1 2 no", "//b/NO%20PORT RTCM_3 1 2 no 2"},
-        {"//@c:80/M%401 RTCM_3 1 2 no 1 extra", "//c:80/M%401 RTCM_3 1 2 no 1"},
+        {"//@c:80/M%401 RTCM_3 1 2 no 1", "//c:80/M%401 RTCM_3 1 2 no 1"},
         {"//dev-ttyUSB0-8-NONE-1-OFF-9600/M RTCM_3 1 2 no S", nullptr},
         {"//user:not/valid@e:80/M RTCM_3 1 2 no 1", nullptr},
         {"//u:2101/x@f:80/M RTCM_3 1 2 no 1", nullptr},
     };
-    QStringList loaded = {"//too:1/SHORT RTCM_3 1 2"};
+    QStringList loaded;
     QStringList expected;
     for (const auto& [entry, saved] : cases) {
         loaded.prepend(entry);
@@ -241,6 +242,81 @@ TEST_F(WindowTest, SavesStreamsWithoutHarmingTheirUrls) {
     const auto& table = user.field<QTableWidget>("mountPoints");
     EXPECT_EQ(table.item(5, 1)->text(), "e:80/M");
     EXPECT_EQ(table.item(6, 1)->text(), "f:80/M");
+}
+
+/// The text of every cell, as far as the table shows it.
+QString cellTexts(const QTableWidget& table) {
+    QString texts;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (int column = 0; column < table.columnCount(); ++column) {
+            texts += table.model()->index(row, column).data().toString() + '|';
+            if (const auto* field = qobject_cast<const QLineEdit*>(table.cellWidget(row, column));
+                field && field->echoMode() == QLineEdit::Normal) {
+                texts += field->text() + '|';
+            }
+        }
+    }
+    return texts;
+}
+
+TEST_F(WindowTest, KeepsStreamsThatItCannotTakeApartAndShowsNoAccount) {
+    // Every account holds "pw"; a blank or a lost comma shifts its parts into other fields.
+    const QStringList loaded = {
+        "//u:pw@h:2101/OK RTCM_3 0 0 no 1",
+        "//alice:open pw@host:2101/BLANK RTCM_3 0 0 no 1",
+        "//u:pw@host:2101/AAA RTCM_3 0 0 no 1 //u:pw@host:2101/BBB RTCM_3 0 0 no 1",
+        "//u:open pw@host/M RTCM_3 0 0 no",
+        "//u/open pw@host:2101/M 0 0 no 1",
+        "//u:pw@h:2101/SHORT RTCM_3 0",
+    };
+    set("mountPoints", loaded);
+    t_windowUser user;
+    auto& table = user.field<t_entryTable>("mountPoints");
+    for (const char* part : {"alice", "open", "pw"}) {
+        EXPECT_FALSE(cellTexts(table).contains(part)) << part;
+    }
+    int refused = 0;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        refused += table.item(row, 1)->toolTip().isEmpty() ? 0 : 1;
+    }
+    EXPECT_EQ(refused, 5);
+    EXPECT_FALSE(user.typeIntoCell(table, 0, 2, "RTCM_2"));
+    save(user);
+    EXPECT_THAT(stored("mountPoints"), testing::UnorderedElementsAreArray(loaded));
+
+    // Said once, by place, though the list is shown again.
+    table.setEntries(stored("mountPoints"));
+    const QString log = user.log();
+    for (const char* reason : {"mountPoints entry 2: 7 fields instead of 6",
+                               "mountPoints entry 3: 12 fields instead of 6",
+                               "mountPoints entry 4: a blank splits the URL before its \"@\"",
+                               "mountPoints entry 5: a blank splits the URL before its \"@\"",
+                               "mountPoints entry 6: 3 fields instead of 6"}) {
+        EXPECT_EQ(log.count(QString("ruxWindow: ") + reason + ", kept unchanged"), 1) << reason;
+    }
+}
+
+TEST_F(WindowTest, KeepsUploadAndCombinationRowsThatItCannotTakeApart) {
+    const QStringList combination = {"TOO SHORT", "CLK1 AC1 1.0 CLK2 AC2 1.0", "CLK3 AC3 1.0 "};
+    set("combineStreams", combination);
+    set("uploadMountpointsOut", QStringList{"h,2101,M,pw", "h,80,M,pw,,0,a.sp3"});
+    t_windowUser user;
+    auto& uploads = user.field<QTableWidget>("uploadMountpointsOut");
+    EXPECT_FALSE(cellTexts(uploads).contains("pw"));
+    EXPECT_EQ(uploads.cellWidget(0, 3), nullptr);
+    // Numbered as the run numbers the uploads that it makes.
+    emit app().newUploadBytes(0, 100);
+    EXPECT_EQ(uploads.item(1, 11)->text(), "100 byte(s)");
+    save(user);
+    EXPECT_THAT(stored("combineStreams"), testing::ElementsAreArray(combination));
+    EXPECT_THAT(stored("uploadMountpointsOut"),
+                ElementsAre("h,2101,M,pw", "h,80,M,pw,,0,a.sp3,,,,,100 byte(s),"));
+    const QString log = user.log();
+    for (const char* reason : {"combineStreams entry 1: 2 fields instead of 3",
+                               "combineStreams entry 2: 6 fields instead of 3",
+                               "uploadMountpointsOut entry 1: too few fields"}) {
+        EXPECT_TRUE(log.contains(QString("ruxWindow: ") + reason + ", kept unchanged")) << reason;
+    }
 }
 
 TEST_F(WindowTest, EditsAndDeletesStreams) {
@@ -267,8 +343,7 @@ TEST_F(WindowTest, EditsAndDeletesStreams) {
 }
 
 TEST_F(WindowTest, KeepsTheValuesOfTableRowsInTheirPlaces) {
-    set("combineStreams", QStringList{"TOO SHORT"});
-    set("uploadMountpointsOut", QStringList{"too,short,,,,0", "h,80,M,pw,unknown,2,a.sp3"});
+    set("uploadMountpointsOut", QStringList{"h,80,M,pw,unknown,2,a.sp3"});
     t_windowUser user;
     auto& combination = user.field<QTableWidget>("combineStreams");
     auto& uploads = user.field<QTableWidget>("uploadMountpointsOut");

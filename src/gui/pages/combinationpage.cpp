@@ -31,10 +31,23 @@ public:
     }
 
 private:
-    void addEntry(const QString& entry) override {
-        if (const QStringList values = entry.split(separator()); values.size() >= columnCount()) {
-            appendRow(values, columnCount());
+    /// As the combination reads a row: mountpoint, name and weight. What follows them must be
+    /// empty, as the blank that ends every entry the table writes.
+    QString problemOf(const QString& entry) const override {
+        QStringList values = entry.split(separator());
+        while (values.size() > columnCount() && values.back().isEmpty()) {
+            values.removeLast();
         }
+        const auto fields = values.size();
+        return fields == columnCount() ? QString()
+                                       : QString("%1 field%2 instead of %3")
+                                             .arg(fields)
+                                             .arg(fields == 1 ? "" : "s")
+                                             .arg(columnCount());
+    }
+
+    void addEntry(const QString& entry) override {
+        appendRow(entry.split(separator()), columnCount());
     }
 };
 

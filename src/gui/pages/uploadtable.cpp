@@ -2,6 +2,7 @@
 
 #include "app/ruxapp.h"
 #include "gui/ruxtableitem.h"
+#include "upload/ruxrtnetuploadcaster.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,7 @@ constexpr t_entryTable::t_column kColumns[] = {
     {" System", 11}, {" CoM", 4},  {" SP3 File", 10}, {" RNX File", 10},
     {" PID", 3},     {" SID", 3},  {" IOD", 3},       {" bytes", 8},
 };
-enum e_column { kPassword = 3, kSystem = 4, kCentreOfMass = 5, kSp3File = 6, kBytes = 11 };
+enum e_column { kPassword = 3, kSystem = 4, kCentreOfMass = 5, kBytes = 11 };
 
 } // namespace
 
@@ -41,10 +42,12 @@ void t_uploadTable::slotAddUploadRow() {
     emit rowsChanged();
 }
 
+QString t_uploadTable::problemOf(const QString& entry) const {
+    return t_uploadEntry::fromString(entry) ? QString() : "too few fields";
+}
+
 void t_uploadTable::addEntry(const QString& entry) {
-    if (const QStringList values = entry.split(separator()); values.size() > kSp3File) {
-        addUpload(values);
-    }
+    addUpload(entry.split(separator()));
 }
 
 void t_uploadTable::addUpload(const QStringList& values) {

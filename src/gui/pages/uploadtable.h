@@ -20,6 +20,7 @@ public:
     void numberUploads();
 
 private:
+    QString problemOf(const QString& entry) const override;
     void addEntry(const QString& entry) override;
     QString cellValue(int row, int column) const override;
     void addUpload(const QStringList& values);
