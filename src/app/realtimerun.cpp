@@ -7,7 +7,25 @@
 #include "output/ruxcaster.h"
 #include "retrieval/ruxgetthread.h"
 #include "support/broadcastport.h"
+#include "upload/cmbentry.h"
 #include "upload/ruxephuploadcaster.h"
+#include "upload/uploadentry.h"
+
+namespace {
+
+/// By their places alone, since a row may hold a password.
+void reportUnusableRows(const char* key, QString (*problemOf)(const QString&)) {
+    const QStringList rows = ruxSettings().list(key);
+    for (int row = 0; row < rows.size(); ++row) {
+        if (const QString problem = problemOf(rows[row]); !problem.isEmpty()) {
+            ruxApp::instance()->slotMessage(
+                QString("%1 row %2: %3, not used").arg(key).arg(row + 1).arg(problem).toUtf8(),
+                true);
+        }
+    }
+}
+
+} // namespace
 
 t_realTimeRun::t_realTimeRun() : _ephUpload(std::make_unique<ruxEphUploadCaster>()) {
     const ruxSettings settings;
@@ -17,6 +35,8 @@ t_realTimeRun::t_realTimeRun() : _ephUpload(std::make_unique<ruxEphUploadCaster>
     app.setPortCorr(settings.integer("corrPort"));
     app.initCombination();
     app.slotMessage("========== Start " RUX_NAME " v" RUX_VERSION " =========", true);
+    reportUnusableRows("uploadMountpointsOut", &t_uploadEntry::problemOf);
+    reportUnusableRows("combineStreams", &t_cmbEntry::problemOf);
 }
 
 t_realTimeRun::~t_realTimeRun() {

@@ -121,8 +121,10 @@ void t_entryTable::addCheckedEntry(const QString& entry, int place) {
         return;
     }
     // The binding has named the table after its key.
-    const QString reason =
-        QString("%1 entry %2: %3, kept unchanged").arg(objectName()).arg(place).arg(problem);
+    const QString reason = QString("%1 %2 %3: %4, kept unchanged")
+                               .arg(objectName(), entryWord())
+                               .arg(place)
+                               .arg(problem);
     if (!_reported.contains(entry)) {
         _reported.insert(entry);
         ruxApp::instance()->slotMessage(("ruxWindow: " + reason).toUtf8(), true);
@@ -149,6 +151,7 @@ void t_entryTable::addRefusedEntry(const QString& entry, const QString& reason) 
         ++label;
     }
     item(row, label)->setText("(refused)");
+    refusedRowAdded(row);
 }
 
 void t_entryTable::setReadOnly(int row, int column) {

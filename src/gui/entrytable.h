@@ -43,6 +43,10 @@ protected:
     /// The place names the entry there, from 1.
     void addCheckedEntry(const QString& entry, int place);
     bool isRefused(int row) const;
+    /// What the run calls one entry of the list where it names it by its place.
+    virtual QString entryWord() const { return "entry"; }
+    /// Lets a table add to the row of a refused entry what keeps the rows below it in their places.
+    virtual void refusedRowAdded(int /*row*/) {}
     /// By default the value of every cell, each followed by the separator.
     virtual QString entry(int row) const;
     virtual QString cellValue(int row, int column) const;

@@ -10,11 +10,23 @@
 #include "support/broadcastport.h"
 #include "support/numbertext.h"
 #include "support/qtbytes.h"
+#include "upload/cmbentry.h"
 
 #include <QPointer>
 
 #include <algorithm>
 #include <set>
+
+namespace {
+
+/// By its place and what of the entry can be told from a password.
+QString entryPlace(int index, const QString& entry) {
+    const QString name = t_mountPoint::nameOf(entry);
+    return QString("mountPoints entry %1").arg(index + 1) +
+           (name.isEmpty() ? QString() : " (" + name + ')');
+}
+
+} // namespace
 
 ruxCaster::ruxCaster(const QString& outFileName, int port) {
     qRegisterMetaType<std::vector<t_obs>>("std::vector<t_obs>");
@@ -67,24 +79,39 @@ void ruxCaster::readFeedSettings() {
 void ruxCaster::readMountPoints() {
     readFeedSettings();
     const QStringList entries = ruxSettings().list("mountPoints");
-    const bool isFirstReading = !_nextReread;
 
     // Each entry is read once, and only what can run is taken.
     std::vector<t_mountPoint> streams;
+    std::vector<int> places; ///< of the streams' entries
     std::set<QString> refused;
+    std::vector<QString> findings;
     for (int i = 0; i < entries.size(); ++i) {
         const std::optional<t_mountPoint> mountPoint = t_mountPoint::fromEntry(entries[i]);
-        if (mountPoint && mountPoint->problem.isEmpty()) {
-            streams.push_back(*mountPoint);
+        if (!mountPoint || !mountPoint->problem.isEmpty()) {
+            refused.insert(entries[i]);
+            if (!_refused.contains(entries[i])) {
+                reportRefused(i, entries[i]);
+            }
             continue;
         }
-        refused.insert(entries[i]);
-        if (!_refused.contains(entries[i])) {
-            reportRefused(i, entries[i]);
+        if (const auto same = std::ranges::find(streams, mountPoint->url, &t_mountPoint::url);
+            same != streams.end()) {
+            findings.push_back(entryPlace(i, entries[i]) +
+                               QString(": the same stream as entry %1, not started")
+                                   .arg(places[same - streams.begin()] + 1));
+            continue;
         }
+        if (!mountPoint->hasKnownVersion()) {
+            findings.push_back(entryPlace(i, entries[i]) + ": the NTRIP version is none of " +
+                               t_mountPoint::knownVersions() + ", taken as 1");
+        }
+        streams.push_back(*mountPoint);
+        places.push_back(i);
     }
     // Said once, and again only after the entry has been mended in between.
     _refused = std::move(refused);
+    checkNames(streams, findings);
+    sayOnce(std::move(findings));
 
     // The old streams go first: a new one may need the same files, UDP port or serial port.
     const auto isListed = [&streams](const ruxGetThread* thread) {
@@ -102,10 +129,6 @@ void ruxCaster::readMountPoints() {
             added.push_back(&addGetThread(std::make_unique<ruxGetThread>(mountPoint)));
         }
     }
-    if (isFirstReading) {
-        checkPppMount(streams);
-    }
-
     QList<ruxGetThread*> threads;
     for (const auto& thread : _threads) {
         threads << thread.get();
@@ -122,26 +145,65 @@ void ruxCaster::readMountPoints() {
     scheduleReread();
 }
 
-/// By its place and what of the entry can be told from a password.
 void ruxCaster::reportRefused(int index, const QString& entry) {
-    const QString name = t_mountPoint::nameOf(entry);
-    const QString place = QString("mountPoints entry %1").arg(index + 1) +
-                          (name.isEmpty() ? QString() : " (" + name + ')');
-    emit newMessage(
-        ("ruxCaster: " + place + ": " + t_mountPoint::problemOf(entry) + ", not started").toUtf8(),
-        true);
+    emit newMessage(("ruxCaster: " + entryPlace(index, entry) + ": " +
+                     t_mountPoint::problemOf(entry) + ", not started")
+                        .toUtf8(),
+                    true);
 }
 
-/// The real-time positioning runs on the stream that "pppMount" names.
-void ruxCaster::checkPppMount(const std::vector<t_mountPoint>& streams) {
-    const QString pppMount = ruxSettings().text("pppMount");
-    if (!pppMount.isEmpty() &&
-        std::ranges::count(streams, pppMount.toUtf8(), &t_mountPoint::staID) == 0) {
-        emit newMessage(
-            ("ruxCaster: pppMount " + pppMount + " names no stream of mountPoints, no PPP")
-                .toUtf8(),
-            true);
+/// The keys that name a stream, each of which leads nowhere when no stream has that name.
+void ruxCaster::checkNames(const std::vector<t_mountPoint>& streams,
+                           std::vector<QString>& findings) {
+    const ruxSettings settings;
+    const auto namesNone = [&streams](const QString& name) {
+        return !name.isEmpty() &&
+               std::ranges::count(streams, name.toUtf8(), &t_mountPoint::staID) == 0;
+    };
+    const auto check = [&](const char* key, const char* consequence) {
+        if (const QString name = settings.text(key); namesNone(name)) {
+            findings.push_back(
+                QString("%1 %2 names no stream of mountPoints, %3").arg(key, name, consequence));
+        }
+    };
+    check("pppMount", "no PPP");
+    check("serialMountPoint", "nothing goes to the serial port");
+    if (settings.text("miscMount") != "ALL") {
+        check("miscMount", "no stream is monitored");
     }
+
+    bool combines = false;
+    const QStringList rows = settings.list("combineStreams");
+    for (int row = 0; row < rows.size(); ++row) {
+        // A row that cannot be used is said at the start of the run.
+        const t_cmbEntry centre = t_cmbEntry::fromString(rows[row]);
+        combines = combines || centre.problem.isEmpty();
+        if (centre.problem.isEmpty() && namesNone(centre.mountpoint)) {
+            findings.push_back(
+                QString("combineStreams row %1: %2 names no stream of mountPoints, not combined")
+                    .arg(row + 1)
+                    .arg(centre.mountpoint));
+        }
+    }
+    // The combination's own corrections carry this name.
+    if (settings.text("pppCorrMount") == "INTERNAL" && !combines && namesNone("INTERNAL")) {
+        findings.push_back("pppCorrMount INTERNAL names the combination, but combineStreams has no "
+                           "row to combine, PPP gets no corrections");
+    } else if (settings.text("pppCorrMount") != "INTERNAL") {
+        check("pppCorrMount", "PPP gets no corrections");
+    }
+}
+
+/// What was not found at the last reading is said.
+void ruxCaster::sayOnce(std::vector<QString> findings) {
+    std::set<QString> said;
+    for (QString& finding : findings) {
+        if (!_said.contains(finding)) {
+            emit newMessage(("ruxCaster: " + finding).toUtf8(), true);
+        }
+        said.insert(std::move(finding));
+    }
+    _said = std::move(said);
 }
 
 ruxGetThread& ruxCaster::addGetThread(std::unique_ptr<ruxGetThread> thread) {

@@ -55,7 +55,9 @@ private:
     std::unique_ptr<t_broadcastPort> openPort(int number, const char* name, const char* greeting);
     void readFeedSettings();
     void reportRefused(int index, const QString& entry);
-    void checkPppMount(const std::vector<t_mountPoint>& streams);
+    static void checkNames(const std::vector<t_mountPoint>& streams,
+                           std::vector<QString>& findings);
+    void sayOnce(std::vector<QString> findings);
     void slotGetThreadFinished(const ruxGetThread* thread);
     void scheduleReread();
     void slotReadMountPoints();
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<t_broadcastPort> _nmeaPort;
     t_threads _threads;
     std::set<QString> _refused; ///< the entries that could not start when the list was read last
+    std::set<QString> _said;    ///< what else was found wrong then
     t_pacedReports<QByteArray> _lateEpochs{": Old epoch(s) thrown away", "epoch"};
 
     std::chrono::seconds _confInterval{0};

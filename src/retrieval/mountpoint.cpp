@@ -13,9 +13,8 @@ namespace {
 constexpr int kFields = 6;
 /// Older files leave out the version.
 constexpr int kFieldsWithoutVersion = 5;
-/// The fields between the URL and the version, which never hold an "@".
-constexpr int kFirstPlainField = 1;
-constexpr int kLastPlainField = 4;
+/// The words of the sixth field, each choosing a transport.
+const char* const kVersionWords[] = {"1", "2", "2s", "R", "U", "N", "UN", "S"};
 
 const QRegularExpression kScheme("^(?:([A-Za-z][A-Za-z0-9+.-]*):)?//");
 
@@ -90,16 +89,9 @@ void readUrl(t_mountPoint& stream) {
         return;
     }
     if (!parts->port.isEmpty()) {
-        if (!std::ranges::all_of(parts->port, [](QChar c) { return c >= '0' && c <= '9'; })) {
-            // Not repeated, since a password may have landed there.
-            stream.problem = "the port is not all digits";
-            return;
-        }
-        // Too many digits for a number are out of range as well.
-        bool isNumber = false;
-        if (const qlonglong port = parts->port.toLongLong(&isNumber);
-            !isNumber || !isPortNumber(port)) {
-            stream.problem = QString::fromStdString(portOutOfRange(parts->port.toStdString()));
+        if (const std::string problem = portTextProblem(parts->port.toStdString());
+            !problem.empty()) {
+            stream.problem = QString::fromStdString(problem);
             return;
         }
     } else if (needsPort(stream.ntripVersion)) {
@@ -143,11 +135,12 @@ std::optional<t_mountPoint> t_mountPoint::fromEntry(const QString& entry) {
                         .ntripVersion = tokens.value(5, "2").toUtf8(),
                         .urlText = tokens[0]};
     readUrl(stream);
-    if (std::any_of(tokens.begin() + kFirstPlainField, tokens.begin() + kLastPlainField + 1,
-                    [](const QString& token) { return token.contains('@'); })) {
-        // What reads as the URL may then be a user name.
-        stream.url = QUrl();
-        stream.problem = "a blank splits the URL before its \"@\"";
+    // The last "@" ends the account, so that one in a later field leaves part of the password in
+    // the URL's place, which must not name the stream.
+    if (entry.lastIndexOf('@') >= tokens[0].size()) {
+        stream.problem = "a field after the URL holds an \"@\", as where a blank splits a password";
+        stream.url.clear();
+        stream.mountpoint.clear();
     }
     if (tokens.size() > kFields) {
         // Most likely a comma is missing between two entries.
@@ -165,19 +158,32 @@ QString t_mountPoint::problemOf(const QString& entry) {
 }
 
 QString t_mountPoint::nameOf(const QString& entry) {
-    const QStringList tokens = entry.split(' ');
-    const int last = std::min(kLastPlainField, static_cast<int>(tokens.size()) - 1);
-    for (int field = kFirstPlainField; field <= last; ++field) {
-        if (tokens[field].contains('@')) {
-            return {};
-        }
+    // Only what follows the last "@" cannot be part of the account. Without any "@", the user may
+    // have typed another character for it, and the host's place may hold the user name.
+    const QString urlText = entry.section(' ', 0, 0);
+    const int at = entry.lastIndexOf('@');
+    if (at < 0 || at >= urlText.size()) {
+        return {};
     }
-    const QString text = splitAccount(tokens[0]).second;
+    const QString text = splitAccount(urlText).second;
     const int slash = text.indexOf('/');
-    // Without the port, where a password may have landed.
+    // Host and mountpoint, as a stream is named.
     const auto hostAndPort = splitAuthority(slash < 0 ? text : text.left(slash));
     const QString host = hostAndPort ? hostAndPort->first : QString();
     return slash < 0 ? host : host + text.mid(slash);
+}
+
+bool t_mountPoint::hasKnownVersion() const {
+    return std::ranges::any_of(kVersionWords,
+                               [this](const char* word) { return ntripVersion == word; });
+}
+
+QString t_mountPoint::knownVersions() {
+    QStringList words;
+    for (const char* word : kVersionWords) {
+        words << word;
+    }
+    return words.join(", ");
 }
 
 QString t_mountPoint::account() const {

@@ -27,9 +27,16 @@ struct t_mountPoint {
     static std::optional<t_mountPoint> fromEntry(const QString& entry);
     /// Why an entry cannot be a stream, whatever its text; empty when it can.
     static QString problemOf(const QString& entry);
-    /// The entry's host and mountpoint as written, to name it in a report; empty when they cannot
-    /// be told apart from a password, as when a blank has split the account.
+    /// The entry's host and mountpoint as written, to name it in a report beside its place in the
+    /// list; empty unless an "@" ends the account, since without one they may be user name and
+    /// password, as when a "/" was typed for the "@".
     static QString nameOf(const QString& entry);
+
+    /// Whether the sixth field is one of the words that choose a transport. Any other runs as
+    /// NTRIP version 1, as older files rely on.
+    bool hasKnownVersion() const;
+    /// Those words, for a report: "1, 2, 2s, ...".
+    static QString knownVersions();
 
     /// The two halves of the URL text, without scheme and "@", and still percent-encoded.
     QString account() const;

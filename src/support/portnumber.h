@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -24,4 +25,23 @@ inline std::string portProblem(long long port, std::string_view noun = "port") {
     }
     return port == 0 ? "no " + std::string(noun) + " given"
                      : portOutOfRange(std::to_string(port), noun);
+}
+
+/// Why a port written as text cannot be used: "no port given", "the port is not all digits" or
+/// "the port is not in 1-65535"; empty for a port number. The text is not repeated, since a
+/// password may have landed where the port belongs.
+inline std::string portTextProblem(std::string_view text) {
+    if (text.empty()) {
+        return "no port given";
+    }
+    if (!std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
+        return "the port is not all digits";
+    }
+    // Leading zeros aside, more than five digits are out of range, whatever their number.
+    const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    long long port = 0;
+    for (const char digit : digits.substr(0, std::min<std::size_t>(digits.size(), 6))) {
+        port = port * 10 + (digit - '0');
+    }
+    return isPortNumber(port) ? std::string() : "the port is not in 1-65535";
 }

@@ -4,6 +4,7 @@
 #include "app/ruxsettings.h"
 #include "ppp/ruxantex.h"
 #include "support/qtbytes.h"
+#include "upload/cmbentry.h"
 #include "upload/cmboutput.h"
 #include "upload/ruxrtnetdecoder.h"
 
@@ -13,9 +14,9 @@ t_cmbOptions readOptions() {
     const ruxSettings settings;
     t_cmbOptions options;
     for (const QString& entry : settings.list("combineStreams")) {
-        // Mountpoint, name and weight. All centres count alike, whatever their weights.
-        if (const QStringList parts = entry.split(' '); parts.size() >= 3) {
-            options.centres.push_back({parts[0].toStdString(), parts[1].toStdString()});
+        // A row that cannot be used is said at the start of the run.
+        if (const t_cmbEntry centre = t_cmbEntry::fromString(entry); centre.problem.isEmpty()) {
+            options.centres.push_back({centre.mountpoint.toStdString(), centre.name.toStdString()});
         }
     }
     options.singleEpoch = settings.text("cmbMethod") == "Single-Epoch";

@@ -1,7 +1,9 @@
 #include "upload/ruxephuploadcaster.h"
 
+#include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
+#include "support/qtbytes.h"
 #include "upload/ruxuploadcaster.h"
 
 namespace {
@@ -13,9 +15,15 @@ constexpr double kMaxGlonassAgeSec = 6 * 3600.0;
 
 ruxEphUploadCaster::ruxEphUploadCaster() : ruxEphUser(true) {
     const ruxSettings settings;
-    const t_uploadTarget target = {
-        settings.text("uploadEphHost"), settings.integer("uploadEphPort"),
-        settings.text("uploadEphMountpoint"), settings.text("uploadEphPassword")};
+    t_uploadTarget target = {settings.text("uploadEphHost"), 0,
+                             settings.text("uploadEphMountpoint"),
+                             settings.text("uploadEphPassword")};
+    if (const std::string problem = readPort(target, settings.text("uploadEphPort"));
+        !problem.empty()) {
+        ruxApp::instance()->slotMessage(
+            target.mountpoint.toUtf8() + ": " + toByteArray(problem) + ", not uploaded", true);
+        return;
+    }
     if (!target.isSet()) {
         return;
     }

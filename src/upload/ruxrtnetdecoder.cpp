@@ -4,10 +4,13 @@
 #include "upload/ruxrtnetuploadcaster.h"
 
 ruxRtnetDecoder::ruxRtnetDecoder() {
-    for (const QString& text : ruxSettings().list("uploadMountpointsOut")) {
-        if (const auto entry = t_uploadEntry::fromString(text)) {
-            const int tableRow = static_cast<int>(_casters.size());
-            _casters.push_back(std::make_unique<ruxRtnetUploadCaster>(*entry, tableRow));
+    // Each upload is numbered by its row. A row that cannot be used is said at the start of the
+    // run.
+    const QStringList rows = ruxSettings().list("uploadMountpointsOut");
+    for (int row = 0; row < rows.size(); ++row) {
+        if (const t_uploadEntry entry = t_uploadEntry::fromString(rows[row]);
+            entry.problem.isEmpty()) {
+            _casters.push_back(std::make_unique<ruxRtnetUploadCaster>(entry, row));
         }
     }
 }

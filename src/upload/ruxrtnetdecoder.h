@@ -13,7 +13,7 @@ class t_ephStore;
 /// ("uploadMountpointsOut").
 class ruxRtnetDecoder : public GPSDecoder {
 public:
-    /// Starts one upload for each entry.
+    /// Starts one upload for each entry that can be used.
     ruxRtnetDecoder();
     /// Ends the uploads within two seconds, and closes their files.
     ~ruxRtnetDecoder() override;

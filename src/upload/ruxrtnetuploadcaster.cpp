@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int kSendPeriodSec = 5;
-constexpr int kMinEntryFields = 7;
 
 t_helmert customFrame(const ruxSettings& settings) {
     const auto vector = [&settings](const QString& pattern) {
@@ -35,21 +34,6 @@ t_ssrConverter::t_options converterOptions(const t_uploadEntry& entry) {
 }
 
 } // namespace
-
-std::optional<t_uploadEntry> t_uploadEntry::fromString(const QString& text) {
-    const QStringList fields = text.split(',');
-    if (fields.size() < kMinEntryFields) {
-        return std::nullopt;
-    }
-    return t_uploadEntry{.target = {fields[0], fields[1].toInt(), fields[2], fields[3]},
-                         .system = fields[4],
-                         .centreOfMass = fields[5].toInt() == Qt::Checked,
-                         .sp3FileName = fields[6],
-                         .clockFileName = fields.value(7),
-                         .providerID = fields.value(8).toInt(),
-                         .solutionID = fields.value(9).toInt(),
-                         .iodSSR = fields.value(10).toInt()};
-}
 
 ruxRtnetUploadCaster::ruxRtnetUploadCaster(const t_uploadEntry& entry, int tableRow)
     : _ephemerides(true), _converter(converterOptions(entry)),

@@ -4,21 +4,7 @@
 #include "upload/productfile.h"
 #include "upload/ruxuploadcaster.h"
 #include "upload/ssrconverter.h"
-
-/// One row of the upload table.
-struct t_uploadEntry {
-    t_uploadTarget target;
-    QString system; ///< the reference frame: a built-in one, or "Custom" for the keys "trafo_*"
-    bool centreOfMass = false;
-    QString sp3FileName;
-    QString clockFileName;
-    int providerID = 0;
-    int solutionID = 0;
-    int iodSSR = 0;
-
-    /// From an entry of "uploadMountpointsOut"; nothing when it has too few fields.
-    static std::optional<t_uploadEntry> fromString(const QString& text);
-};
+#include "upload/uploadentry.h"
 
 /// Serves one row of the upload table: RTNet epochs go to its broadcaster as SSR messages, and
 /// unchanged into its SP3 and clock files.

@@ -1,30 +1,11 @@
 #pragma once
 
 #include "retrieval/tcpconnection.h"
-#include "support/portnumber.h"
+#include "upload/uploadentry.h"
 
 #include <functional>
 #include <optional>
 #include <string_view>
-
-/// A mountpoint of a broadcaster that takes a stream from us.
-struct t_uploadTarget {
-    QString host;
-    int port = 0;
-    QString mountpoint;
-    QString password;
-
-    /// Without a mountpoint there is no upload, and nothing to say about it.
-    bool isSet() const { return !mountpoint.isEmpty(); }
-    /// What keeps an upload that is set from connecting, or nothing. An empty setting gives the
-    /// port 0.
-    std::string problem() const {
-        if (host.trimmed().isEmpty()) {
-            return "no host given";
-        }
-        return portProblem(port);
-    }
-};
 
 /// The socket and login of an NTRIP version 1 source. It lives in the thread that uses it, and
 /// every wait gives way to the stop signal.

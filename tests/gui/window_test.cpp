@@ -289,8 +289,10 @@ TEST_F(WindowTest, KeepsStreamsThatItCannotTakeApartAndShowsNoAccount) {
     const QString log = user.log();
     for (const char* reason : {"mountPoints entry 2: 7 fields instead of 6",
                                "mountPoints entry 3: 12 fields instead of 6",
-                               "mountPoints entry 4: a blank splits the URL before its \"@\"",
-                               "mountPoints entry 5: a blank splits the URL before its \"@\"",
+                               "mountPoints entry 4: a field after the URL holds an \"@\", as "
+                               "where a blank splits a password",
+                               "mountPoints entry 5: a field after the URL holds an \"@\", as "
+                               "where a blank splits a password",
                                "mountPoints entry 6: 3 fields instead of 6"}) {
         EXPECT_EQ(log.count(QString("ruxWindow: ") + reason + ", kept unchanged"), 1) << reason;
     }
@@ -304,17 +306,17 @@ TEST_F(WindowTest, KeepsUploadAndCombinationRowsThatItCannotTakeApart) {
     auto& uploads = user.field<QTableWidget>("uploadMountpointsOut");
     EXPECT_FALSE(cellTexts(uploads).contains("pw"));
     EXPECT_EQ(uploads.cellWidget(0, 3), nullptr);
-    // Numbered as the run numbers the uploads that it makes.
-    emit app().newUploadBytes(0, 100);
+    // Numbered as the run numbers its uploads: by place.
+    emit app().newUploadBytes(1, 100);
     EXPECT_EQ(uploads.item(1, 11)->text(), "100 byte(s)");
     save(user);
     EXPECT_THAT(stored("combineStreams"), testing::ElementsAreArray(combination));
     EXPECT_THAT(stored("uploadMountpointsOut"),
                 ElementsAre("h,2101,M,pw", "h,80,M,pw,,0,a.sp3,,,,,100 byte(s),"));
     const QString log = user.log();
-    for (const char* reason : {"combineStreams entry 1: 2 fields instead of 3",
-                               "combineStreams entry 2: 6 fields instead of 3",
-                               "uploadMountpointsOut entry 1: too few fields"}) {
+    for (const char* reason : {"combineStreams row 1: 2 fields instead of 3",
+                               "combineStreams row 2: 6 fields instead of 3",
+                               "uploadMountpointsOut row 1: 4 fields instead of 11"}) {
         EXPECT_TRUE(log.contains(QString("ruxWindow: ") + reason + ", kept unchanged")) << reason;
     }
 }
@@ -343,7 +345,7 @@ TEST_F(WindowTest, EditsAndDeletesStreams) {
 }
 
 TEST_F(WindowTest, KeepsTheValuesOfTableRowsInTheirPlaces) {
-    set("uploadMountpointsOut", QStringList{"h,80,M,pw,unknown,2,a.sp3"});
+    set("uploadMountpointsOut", QStringList{"h,80,M,pw,,2,a.sp3"});
     t_windowUser user;
     auto& combination = user.field<QTableWidget>("combineStreams");
     auto& uploads = user.field<QTableWidget>("uploadMountpointsOut");

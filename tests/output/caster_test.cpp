@@ -306,13 +306,17 @@ TEST_F(StreamManager, AnEntryThatCannotBeAStreamIsReportedOnceAndConnectsNowhere
         {at + "/NOSLASH RTCM_3 51 0 no 1", " (127.0.0.1/NOSLASH): the URL does not read as "
                                            "//[user[:password]@]host[:port]/mountpoint"},
         {"//" + at + "/ RTCM_3 0 0 no 1", " (127.0.0.1/): no mountpoint given"},
-        {"//127.0.0.1/TCP RTCM_3 0 0 no N", " (127.0.0.1/TCP): no port given"},
-        {"//127.0.0.1/UDP RTCM_3 0 0 no UN", " (127.0.0.1/UDP): no port given"},
-        {"//:" + port + "/BLANK RTCM_3 0 0 no N", " (/BLANK): no host given"},
-        {entryFor(caster, "ONE") + ' ' + entryFor(caster, "TWO"),
-         " (127.0.0.1/ONE): 12 fields instead of 6"},
+        // Without an "@", host and mountpoint may be user and password: only the place names it.
+        {"//127.0.0.1/TCP RTCM_3 0 0 no N", ": no port given"},
+        {"//127.0.0.1/UDP RTCM_3 0 0 no UN", ": no port given"},
+        {"//:" + port + "/BLANK RTCM_3 0 0 no N", ": no host given"},
+        {"//alice:2718281828/127.0.0.1:" + port + "/M RTCM_3 0 0 no 1",
+         ": the port is not in 1-65535"},
+        {entryFor(caster, "ONE") + ' ' + entryFor(caster, "TWO"), ": 12 fields instead of 6"},
         // The account is split, and its second half looks like a host.
         {"//u:Xq Zy@127.0.0.1:" + port + "/SPLIT RTCM_3 0 0 no 1", ": 7 fields instead of 6"},
+        {"//dave:a b c d e f@127.0.0.1:" + port + "/MANY RTCM_3 0 0 no 1",
+         ": 11 fields instead of 6"},
     };
     QStringList entries;
     for (const auto& [entry, report] : cases) {
@@ -329,7 +333,7 @@ TEST_F(StreamManager, AnEntryThatCannotBeAStreamIsReportedOnceAndConnectsNowhere
     }
     EXPECT_EQ(run->caster().numStations(), 1);
     EXPECT_EQ(caster.connections(), 1);
-    for (const char* secret : {"ecret", "Xq", "Zy"}) {
+    for (const char* secret : {"ecret", "Xq", "Zy", "alice", "2718281828", "dave"}) {
         EXPECT_THAT(messages(), Not(HasSubstr(secret)));
     }
 }
@@ -347,6 +351,47 @@ TEST_F(StreamManager, SaysOnceThatPppMountNamesNoStream) {
     start(entries);
     run->caster().readMountPoints();
     EXPECT_EQ(countOf(messages(), report), 1) << messages();
+}
+
+TEST_F(StreamManager, SaysOnceWhatLeadsNowhereRepeatsAStreamOrHasAnUnknownVersion) {
+    const std::string said[] = {
+        "mountPoints entry 2 (127.0.0.1/GOOD): the same stream as entry 1, not started",
+        "mountPoints entry 3 (127.0.0.1/VER): the NTRIP version is none of 1, 2, 2s, R, U, N, UN, "
+        "S, taken as 1",
+        "pppMount NONE names no stream of mountPoints, no PPP",
+        "pppCorrMount CORR names no stream of mountPoints, PPP gets no corrections",
+        "serialMountPoint SER names no stream of mountPoints, nothing goes to the serial port",
+        "miscMount MISC names no stream of mountPoints, no stream is monitored",
+        "combineStreams row 2: LOST names no stream of mountPoints, not combined",
+    };
+    const std::string internal = "pppCorrMount INTERNAL names the combination, but combineStreams "
+                                 "has no row to combine, PPP gets no corrections";
+    const std::string other = "miscMount OTHER names no stream of mountPoints";
+    set("pppMount", "NONE");
+    set("pppCorrMount", "CORR");
+    set("serialMountPoint", "SER");
+    set("miscMount", "MISC");
+    set("combineStreams", QStringList{"GOOD AC 1.0", "LOST AC 1.0"});
+    start({entryFor(caster, "GOOD"), entryFor(caster, "GOOD"),
+           caster.url("VER", "user:secret") + " RTCM_3 0 0 no 3"});
+    // The unknown version runs as NTRIP 1.
+    EXPECT_TRUE(waitUntil([&] { return caster.openConnections() == 2; }));
+    run->caster().readMountPoints();
+
+    // Mended, changed, or named by a key that now leads nowhere.
+    set("serialMountPoint", "GOOD");
+    set("combineStreams", QStringList());
+    set("pppCorrMount", "INTERNAL");
+    set("miscMount", "OTHER");
+    run->caster().readMountPoints();
+    run->caster().readMountPoints();
+
+    for (const std::string& text : said) {
+        EXPECT_EQ(countOf(messages(), "ruxCaster: " + text + '\n'), 1) << text;
+    }
+    EXPECT_EQ(countOf(messages(), internal), 1);
+    EXPECT_EQ(countOf(messages(), other), 1);
+    EXPECT_THAT(messages(), Not(HasSubstr("secret"))) << messages();
 }
 
 TEST_F(StreamManager, EndsWithinOneLimitWhateverTheClientsOfItsPortsDo) {

@@ -30,10 +30,12 @@ TEST(MountPointEntry, TakesWhatTheWindowWritesAndRefusesWhatCannotConnect) {
         {"//127.0.0.1:5000/UDP0 ZERO 0 0 no UN", "//127.0.0.1:5000/UDP0", "UDP0"},
 
         {"//u:secret@e:80x/M RTCM_3 1 2 no 1", "", "the port is not all digits"},
-        {"//h:070000/M RTCM_3 1 2 no 1", "", "port 070000 is not in 1-65535"},
-        {"//h:99999999999999999999/M RTCM_3 1 2 no 1", "",
-         "port 99999999999999999999 is not in 1-65535"},
-        {"//h:0/M RTCM_3 1 2 no 1", "", "port 0 is not in 1-65535"},
+        // The port is not repeated: with a "/" typed for the "@", the password stands there.
+        {"//alice:2718281828/127.0.0.1:2101/M RTCM_3 0 0 no 1", "", "the port is not in 1-65535"},
+        {"//h:070000/M RTCM_3 1 2 no 1", "", "the port is not in 1-65535"},
+        {"//h:99999999999999999999/M RTCM_3 1 2 no 1", "", "the port is not in 1-65535"},
+        {"//h:0/M RTCM_3 1 2 no 1", "", "the port is not in 1-65535"},
+        {"//h:00002101/M RTCM_3 1 2 no 1", "//h:2101/M", "M"},
         {"//h:/M RTCM_3 1 2 no N", "", "no port given"},
         {"//h/M RTCM_3 1 2 no U", "", "no port given"},
         {"//u:pw@:2101/M RTCM_3 1 2 no 1", "", "no host given"},
@@ -43,7 +45,11 @@ TEST(MountPointEntry, TakesWhatTheWindowWritesAndRefusesWhatCannotConnect) {
          "the URL does not read as //[user[:password]@]host[:port]/mountpoint"},
         {"//[::1/M RTCM_3 1 2 no 1", "",
          "the URL does not read as //[user[:password]@]host[:port]/mountpoint"},
-        {"//u/ser name@h:2101/M 0 0 no 1", "", "a blank splits the URL before its \"@\""},
+        {"//u/ser name@h:2101/M 0 0 no 1", "",
+         "a field after the URL holds an \"@\", as where a blank splits a password"},
+        // A blank in the password leaves the rest of the account in the fields.
+        {"//u:12/ss word@h/M RTCM_3 0 0 no", "",
+         "a field after the URL holds an \"@\", as where a blank splits a password"},
         {"//h:2101/M RTCM_3", "", "2 fields instead of 6"},
         {"//h:2101/M", "", "1 field instead of 6"},
     };
@@ -69,13 +75,28 @@ TEST(MountPointEntry, IsNamedInReportsWithoutItsAccount) {
         {"//u:secret@h:+2101/M RTCM_3 0 0 no 1", "h/M"},
         {"u:secret@h:2101/M RTCM_3 0 0 no 1", "h/M"},
         {"https://u:se/cret@h:2101/M RTCM_3 0 0 no 1", "h/M"},
-        // A forgotten "@" leaves the password where the port would be.
-        {"//u:secret/h/M RTCM_3 0 0 no 1", "u/h/M"},
-        {"//[::1]:2101/M RTCM_3", "[::1]/M"},
+        {"//@[::1]:2101/M RTCM_3", "[::1]/M"},
+        // Without an "@", a "/" may have been typed for it: host and mountpoint may be account.
+        {"//alice:2718281828/127.0.0.1:2101/M RTCM_3 0 0 no 1", ""},
+        {"//[::1]:2101/M RTCM_3", ""},
         {"//u:sec ret@h:2101/M RTCM_3 0 0 no 1", ""},
         {"//u:a b c d@h:2101/M RTCM_3 0 0 no 1", ""},
+        {"//dave:a b c d e f@host:2101/MANY RTCM_3 0 0 no 1", ""},
     };
     for (const auto& [entry, name] : cases) {
         EXPECT_EQ(t_mountPoint::nameOf(entry), name) << entry;
+    }
+}
+
+TEST(MountPointEntry, KnowsTheWordsOfItsTransports) {
+    for (const char* version : {"1", "2", "2s", "R", "U", "N", "UN", "S"}) {
+        EXPECT_TRUE(
+            t_mountPoint::fromEntry(QString("//h:1/M RTCM_3 0 0 no ") + version)->hasKnownVersion())
+            << version;
+    }
+    for (const char* version : {"3", "X", "n", "2S", ""}) {
+        EXPECT_FALSE(
+            t_mountPoint::fromEntry(QString("//h:1/M RTCM_3 0 0 no ") + version)->hasKnownVersion())
+            << version;
     }
 }

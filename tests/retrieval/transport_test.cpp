@@ -246,10 +246,11 @@ TEST_F(Transport, APortOutsideTheRangeConnectsNowhereAndIsReportedOnce) {
     // Cut to 16 bits, this would reach the caster.
     const QString wrapped = QString::number(caster.port() + 65536);
     const QString reports[] = {
-        "WRAP: port " + wrapped + " is not in 1-65535, not connected",
-        "ZERO: port 0 is not in 1-65535, not connected",
-        "HUGE: port 99999999999 is not in 1-65535, not connected",
-        "UDP: port " + wrapped + " is not in 1-65535, not connected",
+        // Where a password may have landed, the port is not repeated.
+        "WRAP: the port is not in 1-65535, not connected",
+        "ZERO: the port is not in 1-65535, not connected",
+        "HUGE: the port is not in 1-65535, not connected",
+        "UDP: the port is not in 1-65535, not connected",
         "PROXY: proxy port " + wrapped + " is not in 1-65535, not connected",
         "caster.example: port " + wrapped + " is not in 1-65535",
         "127.0.0.1: port " + wrapped + " is not in 1-65535, not downloaded",

@@ -1,8 +1,10 @@
+#include "app/realtimerun.h"
 #include "app/ruxapp.h"
 #include "app/ruxrawfile.h"
 #include "app/ruxutils.h"
 #include "corrections/ssrstream.h"
 #include "decoders/RTCM3Decoder.h"
+#include "support/numbertext.h"
 #include "support/qtbytes.h"
 #include "tests/support/apptest.h"
 #include "tests/support/esbccorrections.h"
@@ -12,6 +14,7 @@
 #include "tests/support/scriptedcaster.h"
 #include "tests/support/ssrframes.h"
 #include "tests/support/testdata.h"
+#include "upload/cmbentry.h"
 #include "upload/ruxephuploadcaster.h"
 #include "upload/ruxrtnetdecoder.h"
 #include "upload/ruxuploadcaster.h"
@@ -153,7 +156,7 @@ TEST_F(Upload, EachRowOfTheTableUploadsAndWritesItsOwnProducts) {
         // The first epoch may go out before the second replaces it.
         ASSERT_TRUE(waitUntil([&] {
             const std::optional<ClockOrbit> last = lastClockOrbit(caster.uploaded());
-            return countedRow == 1 && last && last->header.epochTime == start.gpssec() + 60;
+            return countedRow == 2 && last && last->header.epochTime == start.gpssec() + 60;
         }));
     }
     const auto [header, sats] = lastClockOrbit(caster.uploaded()).value();
@@ -170,44 +173,95 @@ TEST_F(Upload, AHostThatCannotBeFoundIsNamedAsTheCause) {
     EXPECT_TRUE(logged("MOUNT: Broadcaster: Host not found"));
 }
 
-TEST_F(Upload, AnUploadWithoutHostOrPortConnectsNowhereAndSaysSoOnce) {
+TEST_F(Upload, ARowThatCannotBeUsedIsSaidOnceByItsPlaceAndConnectsNowhere) {
     // Cut to 16 bits, this would reach the caster.
     const int wrapped = caster.port() + 65536;
-    set("uploadMountpointsOut",
-        QStringList{"127.0.0.1,,NOPORT,secret,IGS08,0,,", "127.0.0.1,0,ZERO,secret,IGS08,0,,",
-                    ",2101,NOHOST,secret,IGS08,0,,", "  ,2101,BLANK,secret,IGS08,0,,",
-                    QString("127.0.0.1,%1,WRAP,secret,IGS08,0,,").arg(wrapped),
-                    "127.0.0.1,-2101,NEGATIVE,secret,IGS08,0,,",
-                    QString("127.0.0.1,%1,MOUNT,secret,IGS08,0,,").arg(caster.port())});
+    const QString port = QString::number(caster.port());
+    const std::pair<QString, std::string> rows[] = {
+        {"127.0.0.1,,NOPORT,secret,IGS08,0,,", "no port given"},
+        {"127.0.0.1,0,ZERO,secret,IGS08,0,,", "the port is not in 1-65535"},
+        {",2101,NOHOST,secret,IGS08,0,,", "no host given"},
+        {"  ,2101,BLANK,secret,IGS08,0,,", "no host given"},
+        {QString("127.0.0.1,%1,WRAP,secret,IGS08,0,,").arg(wrapped), "the port is not in 1-65535"},
+        {"127.0.0.1,-" + port + ",NEGATIVE,secret,IGS08,0,,", "the port is not all digits"},
+        {"127.0.0.1,+" + port + ",PLUS,secret,IGS08,0,,", "the port is not all digits"},
+        // The port left out, so that the password stands in its place.
+        {"127.0.0.1,secret99,IGS08,0,,,", "the port is not all digits"},
+        {"127.0.0.1," + port + ",SHORT,secret", "4 fields instead of 11"},
+    };
+    QStringList entries;
+    for (const auto& [row, report] : rows) {
+        entries << row;
+    }
+    set("uploadMountpointsOut", entries << "127.0.0.1," + port + ",MOUNT,secret,IGS08,0,,");
     set("uploadEphHost", "127.0.0.1");
     set("uploadEphPort", wrapped);
     set("uploadEphMountpoint", "EPH");
     set("uploadEphPassword", "secret");
     int numSends = 0;
-    QObject::connect(&app(), &ruxApp::newUploadBytes, [&numSends](int row, double nbyte) {
-        numSends += row == 6 && nbyte > 0 ? 1 : 0;
+    QObject::connect(&app(), &ruxApp::newUploadBytes, [&](int row, double nbyte) {
+        numSends += row == static_cast<int>(std::size(rows)) && nbyte > 0 ? 1 : 0;
     });
     {
-        const ruxEphUploadCaster ephemerisUpload;
+        const t_realTimeRun run;
         ruxRtnetDecoder decoder;
         app().slotNewGPSEph(gpsRecord);
         decoder.Decode(rtnetEpoch(0) + "* 2020", errors);
         ASSERT_TRUE(waitUntil([&] { return numSends >= 3; }));
     }
-    const std::string outOfRange = "port " + std::to_string(wrapped) + " is not in 1-65535";
-    const std::string reports[] = {"NOPORT: no port given, not uploaded",
-                                   "ZERO: no port given, not uploaded",
-                                   "NOHOST: no host given, not uploaded",
-                                   "BLANK: no host given, not uploaded",
-                                   "WRAP: " + outOfRange + ", not uploaded",
-                                   "EPH: " + outOfRange + ", not uploaded",
-                                   "NEGATIVE: port -2101 is not in 1-65535, not uploaded"};
-    for (const std::string& report : reports) {
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const std::string report =
+            formatText("uploadMountpointsOut row %zu: ", i + 1) + rows[i].second + ", not used\n";
         EXPECT_EQ(countOf(messages(), report), 1) << report;
     }
+    EXPECT_EQ(countOf(messages(), "EPH: the port is not in 1-65535, not uploaded"), 1);
     EXPECT_EQ(caster.connections(), 1);
     EXPECT_EQ(countOf(messages(), "Broadcaster: Connect"), 1) << messages();
     EXPECT_EQ(countOf(messages(), "secret"), 0);
+}
+
+TEST(TableRows, AreCheckedFieldByFieldAndSayWhyWithoutQuotingThem) {
+    const t_uploadEntry entry =
+        t_uploadEntry::fromString("h,2101,M,pw,ETRF2000,2,a.sp3,a.clk,258,2,3,,");
+    EXPECT_EQ(entry.problem, "");
+    EXPECT_EQ(entry.target.port, 2101);
+    EXPECT_TRUE(entry.centreOfMass);
+    EXPECT_EQ(entry.clockFileName, "a.clk");
+    EXPECT_EQ(std::tuple(entry.providerID, entry.solutionID, entry.iodSSR), std::tuple(258, 2, 3));
+
+    const std::string systems = "the system is none of IGS08, ETRF2000, NAD83, GDA94, SIRGAS95, "
+                                "SIRGAS2000, Custom";
+    const std::pair<const char*, std::string> uploadRows[] = {
+        // Files only, and rows of older versions.
+        {",,,,IGS08,0,a.sp3,a.clk", ""},
+        {"h,,,pw,,0,a.sp3", ""},
+        {"h, 2101 ,M,pw,Custom,0,", ""},
+        {"h,2101,M,pw,IGS14,0,,", systems},
+        // A comma in the password moves the rest of the row.
+        {"h,2101,M,pass,word,IGS08,0,,", systems},
+        {"h,2101,M,p,a,s,s,w,o,r,d,IGS08,0,,", "15 fields instead of 11"},
+        {"h,2101,M,pw,IGS08,1,,", "CoM is not 2 (ticked) or 0 (not ticked)"},
+        {"h,2101,M,pw,IGS08,0,,,65536", "the PID is not a whole number from 0 to 65535"},
+        {"h,2101,M,pw,IGS08,0,,,1,16", "the SID is not a whole number from 0 to 15"},
+        {"h,2101,M,pw,IGS08,0,,,1,1,x", "the IOD is not a whole number from 0 to 15"},
+    };
+    for (const auto& [row, problem] : uploadRows) {
+        EXPECT_EQ(t_uploadEntry::problemOf(row).toStdString(), problem) << row;
+    }
+
+    const t_cmbEntry centre = t_cmbEntry::fromString("CLK11 AC 1.5 ");
+    EXPECT_EQ(std::tuple(centre.problem, centre.mountpoint, centre.name, centre.weight),
+              std::tuple(QString(), QString("CLK11"), QString("AC"), 1.5));
+    const std::pair<const char*, std::string> cmbRows[] = {
+        {"CLK11 AC", "2 fields instead of 3"},
+        {"CLK11 AC 1 x", "4 fields instead of 3"},
+        {"CLK11 AC 1,5", "the weight is not a number above 0"},
+        {"CLK11 AC nan", "the weight is not a number above 0"},
+        {"CLK11 AC 0", "the weight is not a number above 0"},
+    };
+    for (const auto& [row, problem] : cmbRows) {
+        EXPECT_EQ(t_cmbEntry::problemOf(row).toStdString(), problem) << row;
+    }
 }
 
 TEST_F(Upload, TwoSourcesOfOrbitsDoNotWriteIntoOneFileAtOnce) {

@@ -2,6 +2,7 @@
 
 #include "gui/dialog.h"
 #include "gui/entrytable.h"
+#include "upload/cmbentry.h"
 
 #include <QPushButton>
 
@@ -31,20 +32,8 @@ public:
     }
 
 private:
-    /// As the combination reads a row: mountpoint, name and weight. What follows them must be
-    /// empty, as the blank that ends every entry the table writes.
-    QString problemOf(const QString& entry) const override {
-        QStringList values = entry.split(separator());
-        while (values.size() > columnCount() && values.back().isEmpty()) {
-            values.removeLast();
-        }
-        const auto fields = values.size();
-        return fields == columnCount() ? QString()
-                                       : QString("%1 field%2 instead of %3")
-                                             .arg(fields)
-                                             .arg(fields == 1 ? "" : "s")
-                                             .arg(columnCount());
-    }
+    QString problemOf(const QString& entry) const override { return t_cmbEntry::problemOf(entry); }
+    QString entryWord() const override { return "row"; }
 
     void addEntry(const QString& entry) override {
         appendRow(entry.split(separator()), columnCount());

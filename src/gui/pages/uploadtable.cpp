@@ -2,7 +2,7 @@
 
 #include "app/ruxapp.h"
 #include "gui/ruxtableitem.h"
-#include "upload/ruxrtnetuploadcaster.h"
+#include "upload/uploadentry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +43,7 @@ void t_uploadTable::slotAddUploadRow() {
 }
 
 QString t_uploadTable::problemOf(const QString& entry) const {
-    return t_uploadEntry::fromString(entry) ? QString() : "too few fields";
+    return t_uploadEntry::problemOf(entry);
 }
 
 void t_uploadTable::addEntry(const QString& entry) {
@@ -66,8 +66,7 @@ void t_uploadTable::addUpload(const QStringList& values) {
 
     auto* system = new QComboBox;
     system->setFrame(false);
-    system->addItems(
-        {"", "IGS08", "ETRF2000", "NAD83", "GDA94", "SIRGAS95", "SIRGAS2000", "Custom"});
+    system->addItems(t_uploadEntry::systems());
     system->setCurrentIndex(system->findText(values.value(kSystem)));
     setCellWidget(row, kSystem, system);
 
@@ -75,6 +74,19 @@ void t_uploadTable::addUpload(const QStringList& values) {
     centreOfMass->setChecked(values.value(kCentreOfMass).toInt() == Qt::Checked);
     setCellWidget(row, kCentreOfMass, centreOfMass);
 
+    addCounter(row);
+}
+
+void t_uploadTable::refusedRowAdded(int row) {
+    // The run numbers its uploads by their places, counting the rows that it cannot use.
+    const QBrush background = item(row, kBytes)->background();
+    const QString reason = item(row, kBytes)->toolTip();
+    addCounter(row);
+    item(row, kBytes)->setBackground(background);
+    item(row, kBytes)->setToolTip(reason);
+}
+
+void t_uploadTable::addCounter(int row) {
     auto* counter = new ruxTableItem;
     setItem(row, kBytes, counter);
     setReadOnly(row, kBytes);

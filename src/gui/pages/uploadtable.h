@@ -22,6 +22,9 @@ public:
 private:
     QString problemOf(const QString& entry) const override;
     void addEntry(const QString& entry) override;
+    QString entryWord() const override { return "row"; }
+    void refusedRowAdded(int row) override;
+    void addCounter(int row);
     QString cellValue(int row, int column) const override;
     void addUpload(const QStringList& values);
     void slotNewBytes(int upload, double nbyte);
