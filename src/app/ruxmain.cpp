@@ -42,6 +42,11 @@ int runWindow(ruxApp& app, const std::vector<std::string>& said) {
     for (const std::string& message : said) {
         app.slotMessage(toByteArray(message), true);
     }
+    const t_interrupt interrupt;
+    QObject::connect(&interrupt, &t_interrupt::interrupted, &window, [&app, &window] {
+        app.slotMessage(toByteArray(t_interrupt::endText()), true);
+        window.closeUnasked();
+    });
     window.show();
     const int status = ruxApp::exec();
     app.setMainWindow(nullptr);
@@ -92,9 +97,13 @@ int runRealTime(ruxApp& app, const std::optional<QString>& rawFileName) {
             }
             ruxApp::exec();
         }
+        // Before the end, whose messages follow.
+        if (t_interrupt::happened()) {
+            app.slotMessage(toByteArray(t_interrupt::endText()), true);
+        }
     }
     if (t_interrupt::happened()) {
-        std::puts("Program Interrupted by Ctrl-C");
+        std::puts(t_interrupt::endText().c_str());
     }
     // Only now are the files closed, which may fail too.
     return rawFileName && app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
