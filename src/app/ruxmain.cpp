@@ -80,8 +80,28 @@ std::string nothingToDo() {
                      " does not exist, and the command line sets" + unset;
 }
 
+/// Whether a replay writes anything: a file, a port or an upload. Standard error does not count,
+/// since it holds what a log file would.
+bool replayHasAnOutput() {
+    const ruxSettings settings;
+    const auto isSet = [&settings](const char* key) { return !settings.text(key).isEmpty(); };
+    constexpr const char* kFiles[] = {"rnxPath",    "ephPath", "corrPath", "outFile",
+                                      "rawOutFile", "logFile", "nmeaFile", "uploadEphHost"};
+    constexpr const char* kPorts[] = {"outPort", "outUPort", "outEphPort", "corrPort", "nmeaPort"};
+    return std::ranges::any_of(kFiles, isSet) ||
+           std::ranges::any_of(
+               kPorts, [&settings](const char* key) { return settings.integer(key) != 0; }) ||
+           !settings.list("uploadMountpointsOut").isEmpty() ||
+           (isSet("serialMountPoint") && isSet("serialPortName"));
+}
+
 int runRealTime(ruxApp& app, const std::optional<QString>& rawFileName) {
     app.setMode(rawFileName ? ruxApp::batchMode : ruxApp::noWindowMode);
+    if (rawFileName && !replayHasAnOutput()) {
+        reportFailure("The replay has nowhere to write its results: set an output such as "
+                      "rnxPath, ephPath, corrPath, outFile, logFile or outPort");
+        return EXIT_FAILURE;
+    }
     const t_interrupt interrupt;
     QObject::connect(&interrupt, &t_interrupt::interrupted, &app, &ruxApp::quit);
     {

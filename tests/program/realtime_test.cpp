@@ -58,11 +58,18 @@ TEST(Replay, ThatFailsSaysWhyOnceAndExitsWith1) {
     const t_tempDir dir;
     const std::string good = t_simulator().rawFile("SIMU0", kStart, 3);
     const QString file = dir.write("good", good);
+    const t_keys rinex = {{"rnxPath", dir.path()}};
     const std::tuple<QString, t_keys, const char*> cases[] = {
-        {dir.path("absent"), {}, "absent: No such file or directory"},
-        {dir.write("damaged", good + "\nno header\n"), {}, "header of block 4 is damaged"},
+        {dir.path("absent"), rinex, "absent: No such file or directory"},
+        {dir.write("damaged", good + "\nno header\n"), rinex, "header of block 4 is damaged"},
         {file, {{"rnxPath", dir.path("absent")}}, "No such file or directory"},
         {file, {{"outFile", "/dev/full"}}, "/dev/full: No space left on device"},
+        {dir.write("capture", t_simulator().stream(kStart, 3)), rinex,
+         "capture: it is no raw recording of RUX, which rawOutFile writes"},
+        {file,
+         {{"rnxV3", "2"}, {"pppMount", "SIMU0"}},
+         "The replay has nowhere to write its results: set an output such as rnxPath, ephPath, "
+         "corrPath, outFile, logFile or outPort\n"},
     };
     for (const auto& [input, keys, reason] : cases) {
         const t_processResult result = replay(dir, input, keys);
