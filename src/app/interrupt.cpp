@@ -11,27 +11,32 @@
 
 namespace {
 
-std::atomic<bool> caught = false;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+std::atomic<int> caught = 0;
 std::atomic<int> wakeUpDescriptor = -1;
 
 void setHandler(void (*handler)(int)) {
     struct sigaction action = {};
     action.sa_handler = handler;
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int signal : kEndingSignals) {
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 } // namespace
 
-void catch_signal(int /*signal*/) {
+void catch_signal(int signal) {
     const int savedError = errno;
-    caught = true;
+    int none = 0;
+    caught.compare_exchange_strong(none, signal);
     ::eventfd_write(wakeUpDescriptor, 1);
     errno = savedError;
 }
 
 t_interrupt::t_interrupt() {
-    caught = false;
+    caught = 0;
     wakeUpDescriptor = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     _notifier = std::make_unique<QSocketNotifier>(wakeUpDescriptor, QSocketNotifier::Read);
     connect(_notifier.get(), &QSocketNotifier::activated, this, [this] {
@@ -48,5 +53,20 @@ t_interrupt::~t_interrupt() {
 }
 
 bool t_interrupt::happened() {
-    return caught;
+    return caught != 0;
+}
+
+std::string t_interrupt::endText() {
+    switch (caught) {
+    case 0:
+        return {};
+    case SIGINT:
+        return "Program Interrupted by Ctrl-C";
+    case SIGTERM:
+        return "Program ended by SIGTERM";
+    case SIGHUP:
+        return "Program ended by SIGHUP";
+    default:
+        return "Program ended by signal " + std::to_string(caught.load());
+    }
 }

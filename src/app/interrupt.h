@@ -3,13 +3,17 @@
 #include <QObject>
 
 #include <memory>
+#include <string>
 
 class QSocketNotifier;
 
-/// The SIGINT handler. It only wakes the event loop, so that the program can end in order.
+/// The handler of the signals that end a run. It only wakes the event loop, so that the program
+/// can end in order.
 void catch_signal(int signal);
 
-/// Catches Ctrl-C for as long as it lives. There is at most one.
+/// Catches SIGINT, SIGTERM and SIGHUP for as long as it lives, so that Ctrl-C, `kill`, a service
+/// manager and a closed terminal all end a run in order. Signals that come after the first change
+/// nothing: the end that has begun goes on. There is at most one.
 class t_interrupt : public QObject {
     Q_OBJECT
 
@@ -19,6 +23,8 @@ public:
 
     /// For work that keeps the event loop from running.
     static bool happened();
+    /// What the log and standard output say of the first signal caught; empty when none came.
+    static std::string endText();
 
 signals:
     void interrupted();

@@ -42,6 +42,11 @@ int runWindow(ruxApp& app, const std::vector<std::string>& said) {
     for (const std::string& message : said) {
         app.slotMessage(toByteArray(message), true);
     }
+    const t_interrupt interrupt;
+    QObject::connect(&interrupt, &t_interrupt::interrupted, &window, [&app, &window] {
+        app.slotMessage(toByteArray(t_interrupt::endText()), true);
+        window.closeUnasked();
+    });
     window.show();
     const int status = ruxApp::exec();
     app.setMainWindow(nullptr);
@@ -75,8 +80,28 @@ std::string nothingToDo() {
                      " does not exist, and the command line sets" + unset;
 }
 
+/// Whether a replay writes anything: a file, a port or an upload. Standard error does not count,
+/// since it holds what a log file would.
+bool replayHasAnOutput() {
+    const ruxSettings settings;
+    const auto isSet = [&settings](const char* key) { return !settings.text(key).isEmpty(); };
+    constexpr const char* kFiles[] = {"rnxPath",    "ephPath", "corrPath", "outFile",
+                                      "rawOutFile", "logFile", "nmeaFile", "uploadEphHost"};
+    constexpr const char* kPorts[] = {"outPort", "outUPort", "outEphPort", "corrPort", "nmeaPort"};
+    return std::ranges::any_of(kFiles, isSet) ||
+           std::ranges::any_of(
+               kPorts, [&settings](const char* key) { return settings.integer(key) != 0; }) ||
+           !settings.list("uploadMountpointsOut").isEmpty() ||
+           (isSet("serialMountPoint") && isSet("serialPortName"));
+}
+
 int runRealTime(ruxApp& app, const std::optional<QString>& rawFileName) {
     app.setMode(rawFileName ? ruxApp::batchMode : ruxApp::noWindowMode);
+    if (rawFileName && !replayHasAnOutput()) {
+        reportFailure("The replay has nowhere to write its results: set an output such as "
+                      "rnxPath, ephPath, corrPath, outFile, logFile or outPort");
+        return EXIT_FAILURE;
+    }
     const t_interrupt interrupt;
     QObject::connect(&interrupt, &t_interrupt::interrupted, &app, &ruxApp::quit);
     {
@@ -92,9 +117,13 @@ int runRealTime(ruxApp& app, const std::optional<QString>& rawFileName) {
             }
             ruxApp::exec();
         }
+        // Before the end, whose messages follow.
+        if (t_interrupt::happened()) {
+            app.slotMessage(toByteArray(t_interrupt::endText()), true);
+        }
     }
     if (t_interrupt::happened()) {
-        std::puts("Program Interrupted by Ctrl-C");
+        std::puts(t_interrupt::endText().c_str());
     }
     // Only now are the files closed, which may fail too.
     return rawFileName && app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;

@@ -76,8 +76,10 @@ ruxRawFile::ruxRawFile(const QByteArray& fileName, QByteArray staID, inpOutFlag 
     checkForReadError();
     const bool emptyRecording =
         kVersionText.starts_with(asText(firstLine).substr(0, kVersionText.size()));
+    _isForeign =
+        !emptyRecording && asText(firstLine).find(kVersionText.substr(2)) == std::string_view::npos;
     if (!firstLine.endsWith('\n') && !emptyRecording) {
-        _error = _fileName.toStdString() + " is no raw stream file";
+        failNoRecording();
     }
 }
 
@@ -130,7 +132,9 @@ bool ruxRawFile::readHeader() {
         line = readLine();
     }
     if (!line) {
-        if (_blockNumber == 1 && _error.empty()) {
+        if (_blockNumber == 1 && _error.empty() && _isForeign) {
+            failNoRecording();
+        } else if (_blockNumber == 1 && _error.empty()) {
             _error =
                 formatText("Cannot replay %s: the recording is empty", qUtf8Printable(_fileName));
         }
@@ -150,8 +154,18 @@ bool ruxRawFile::readHeader() {
 }
 
 void ruxRawFile::failDamaged() {
+    if (_blockNumber == 1 && _isForeign) {
+        failNoRecording();
+        return;
+    }
     _error = formatText("Cannot read %s: the header of block %ld is damaged",
                         qUtf8Printable(_fileName), _blockNumber);
+}
+
+/// Such as a capture of a stream, which holds no times, or any other file.
+void ruxRawFile::failNoRecording() {
+    _error = formatText("Cannot replay %s: it is no raw recording of RUX, which rawOutFile writes",
+                        qUtf8Printable(_fileName));
 }
 
 void ruxRawFile::checkForReadError() {

@@ -36,6 +36,7 @@ private:
     std::optional<QByteArray> readLine();
     bool readHeader();
     void failDamaged();
+    void failNoRecording();
     void checkForReadError();
 
     QString _fileName;
@@ -45,5 +46,6 @@ private:
     QFile _replayFile;
     std::string _error;
     long _blockNumber = 0;
+    bool _isForeign = false; ///< the first line is neither the version text nor a part of it
     qint64 _unreadBytes = 0; ///< of the current block
 };

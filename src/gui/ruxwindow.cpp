@@ -170,7 +170,18 @@ bool ruxWindow::slotSaveOptions() {
     return ruxSettings().sync();
 }
 
+void ruxWindow::closeUnasked() {
+    _closingUnasked = true;
+    _runControl.endAll();
+    close();                  // which does nothing while the question of a Quit is open
+    QCoreApplication::quit(); // which also leaves the event loops of open dialogs
+}
+
 void ruxWindow::closeEvent(QCloseEvent* event) {
+    if (_closingUnasked) {
+        event->accept();
+        return;
+    }
     const auto answer = QMessageBox::question(
         this, "Close", "Save Options?", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     // When saving fails the window stays, with the options and with the reason in its log.

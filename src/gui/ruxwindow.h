@@ -21,6 +21,10 @@ public:
     ruxWindow();
     ~ruxWindow() override;
 
+    /// Ends all work as Quit does, and then the program, without asking whether to save: it is for
+    /// a signal, with perhaps nobody there to answer.
+    void closeUnasked();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -49,6 +53,7 @@ private:
     t_uploadCorrectionsPage* _uploadCorrections = nullptr;
     t_uploadEphemerisPage* _uploadEphemeris = nullptr;
     QAction* _deleteStream = nullptr;
+    bool _closingUnasked = false;
 };
 
 /// Gives the application the font of the setting "font" and its icon.

@@ -175,6 +175,9 @@ void ruxRinex::closeFile() {
     writeEndOfFile();
     _out.close();
     if (!_rnxScriptName.isEmpty()) {
-        startScript(_rnxScriptName, {_out.path()});
+        if (const std::string reason = startScript(_rnxScriptName, {_out.path()});
+            !reason.empty()) {
+            reportFailure("Cannot start rnxScript " + _rnxScriptName.toStdString() + ": " + reason);
+        }
     }
 }

@@ -5,6 +5,7 @@
 #include "app/ruxutils.h"
 #include "decoders/observation.h"
 #include "retrieval/rtcmscan.h"
+#include "support/qtbytes.h"
 #include "support/script.h"
 
 #include <cmath>
@@ -112,6 +113,12 @@ void latencyChecker::advise(t_streamHealth::e_trouble trouble, t_streamHealth::e
     }
     emit newMessage(_stationId + ": " + note + time.toLatin1(), true);
     if (!_scriptPath.isEmpty()) {
-        startScript(_scriptPath, {QString::fromUtf8(_stationId), comment});
+        if (const std::string reason =
+                startScript(_scriptPath, {QString::fromUtf8(_stationId), comment});
+            !reason.empty()) {
+            emit newMessage(toByteArray("Cannot start adviseScript " + _scriptPath.toStdString() +
+                                        ": " + reason),
+                            true);
+        }
     }
 }

@@ -193,3 +193,10 @@ QString t_mountPoint::account() const {
 QString t_mountPoint::resource() const {
     return splitAccount(urlText).second;
 }
+
+QString t_mountPoint::host() const {
+    const QString text = resource();
+    const int slash = text.indexOf('/');
+    const auto hostAndPort = splitAuthority(slash < 0 ? text : text.left(slash));
+    return hostAndPort ? QUrl::fromPercentEncoding(hostAndPort->first.toUtf8()) : QString();
+}

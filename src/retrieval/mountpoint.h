@@ -41,6 +41,9 @@ struct t_mountPoint {
     /// The two halves of the URL text, without scheme and "@", and still percent-encoded.
     QString account() const;
     QString resource() const;
+    /// The host as written and decoded, which the URL has in lower case; empty when the text has
+    /// none. It names a serial port.
+    QString host() const;
 
     /// The station id: the URL's path without its leading "/".
     QByteArray staID() const { return mountpoint.toUtf8(); }

@@ -84,9 +84,10 @@ private:
 };
 
 /// The transport for the version token of a mountpoint entry: "2", "2s", "R", "U", "N", "UN" or
-/// "S", and NTRIP version 1 for any other. The stop signal must outlive it.
-std::unique_ptr<ruxNetQuery> makeTransport(const QByteArray& versionToken,
-                                           const t_stopSignal& stop);
+/// "S", and NTRIP version 1 for any other. The stop signal must outlive it. A serial port is named
+/// by the host as the entry writes it, where one is given, since the URL's is in lower case.
+std::unique_ptr<ruxNetQuery> makeTransport(const QByteArray& versionToken, const t_stopSignal& stop,
+                                           const QString& writtenHost = {});
 
 /// False for the tokens of plain TCP, plain UDP and serial input, which have no broadcaster.
 bool isNtripToken(const QByteArray& versionToken);

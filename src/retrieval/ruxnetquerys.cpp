@@ -3,9 +3,13 @@
 #include "retrieval/serialline.h"
 
 void ruxNetQueryS::open(const QByteArray& /*gga*/) {
-    const std::optional<t_serialLine> line = serialLineOfHost(requestUrl().host());
+    // A port that is missing is then named as written, and not in lower case.
+    const QString host = _writtenHost.compare(requestUrl().host(), Qt::CaseInsensitive) == 0
+                             ? _writtenHost
+                             : requestUrl().host();
+    const std::optional<t_serialLine> line = serialLineOfHost(host);
     if (!line) {
-        fail(aboutStream("No serial port named in " + requestUrl().host().toUtf8()));
+        fail(aboutStream("No serial port named in " + host.toUtf8()));
         return;
     }
     _portName = line->portName.toUtf8();

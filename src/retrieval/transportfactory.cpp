@@ -7,8 +7,8 @@
 #include "retrieval/ruxnetqueryv1.h"
 #include "retrieval/ruxnetqueryv2.h"
 
-std::unique_ptr<ruxNetQuery> makeTransport(const QByteArray& versionToken,
-                                           const t_stopSignal& stop) {
+std::unique_ptr<ruxNetQuery> makeTransport(const QByteArray& versionToken, const t_stopSignal& stop,
+                                           const QString& writtenHost) {
     if (versionToken == "2" || versionToken == "2s") {
         return std::make_unique<ruxNetQueryV2>(versionToken == "2s", stop);
     }
@@ -25,7 +25,7 @@ std::unique_ptr<ruxNetQuery> makeTransport(const QByteArray& versionToken,
         return std::make_unique<ruxNetQueryUdp0>(stop);
     }
     if (versionToken == "S") {
-        return std::make_unique<ruxNetQueryS>(stop);
+        return std::make_unique<ruxNetQueryS>(stop, writtenHost);
     }
     return std::make_unique<ruxNetQueryV1>(stop);
 }

@@ -57,7 +57,16 @@ TEST_F(RawFile, ACutOffEndIsNormalButADamagedHeaderIsNot) {
           "2012-09-20T10:00:01 A F 0"s, "2012-09-20T10:00:01 A F 1x"s, std::string(9999, 'x')}) {
         EXPECT_THAT(readBack(start + header + "\nb"), EndsWith("block 2 is damaged")) << header;
     }
-    EXPECT_THAT(readBack("\xD3 something else"), EndsWith("no raw stream file"));
+}
+
+TEST_F(RawFile, SaysThatAnotherKindOfFileIsNoRecording) {
+    // A capture of RTCM 3 with line feeds in its frames, a text file, and one without any.
+    for (const std::string& content : {"\xD3\x00\x13>\xD0\n\x0A\xD3\x00\x05\n\x01\x02"s,
+                                       "one line\n"s, "\xD3 something else"s}) {
+        EXPECT_THAT(readBack(content),
+                    EndsWith("replay: it is no raw recording of RUX, which rawOutFile writes"));
+    }
+    EXPECT_THAT(readBack(""), EndsWith("the recording is empty"));
 }
 
 TEST_F(RawFile, IsContinuedBehindItsLastWholeBlock) {

@@ -152,6 +152,28 @@ TEST_F(RinexWriter, ClosesAFileAtTheEndOfItsPeriodAndStartsTheScript) {
     EXPECT_TRUE(waitUntil([&] { return dir.read("script.log") == closed; }));
 }
 
+TEST_F(RinexWriter, SaysOnceWhyTheScriptCannotStart) {
+    const QString plain = dir.write("plain", "#!/bin/sh\n");
+    const std::pair<QString, std::string> cases[] = {
+        {dir.path("absent"), "No such file or directory"},
+        {plain, "it is not executable"},
+        {dir.path(), "it is no file"},
+        {"no-such-script-anywhere", "no such program in PATH"},
+    };
+    set("rnxIntr", "15 min");
+    for (const auto& [script, reason] : cases) {
+        set("rnxScript", script);
+        start();
+        put(obsAt(-1));
+        put(obsAt(1800)); // closes the first file
+        writer.reset();
+        EXPECT_EQ(countOf(messages(),
+                          "Cannot start rnxScript " + script.toStdString() + ": " + reason + '\n'),
+                  1)
+            << messages();
+    }
+}
+
 TEST_F(RinexWriter, AppendsInTheLayoutThatTheFileHas) {
     const std::string header = rnxHeader(3.04, {"G    2 L1C C1C"});
     dir.write("STAT0610.24O", header);

@@ -58,11 +58,18 @@ TEST(Replay, ThatFailsSaysWhyOnceAndExitsWith1) {
     const t_tempDir dir;
     const std::string good = t_simulator().rawFile("SIMU0", kStart, 3);
     const QString file = dir.write("good", good);
+    const t_keys rinex = {{"rnxPath", dir.path()}};
     const std::tuple<QString, t_keys, const char*> cases[] = {
-        {dir.path("absent"), {}, "absent: No such file or directory"},
-        {dir.write("damaged", good + "\nno header\n"), {}, "header of block 4 is damaged"},
+        {dir.path("absent"), rinex, "absent: No such file or directory"},
+        {dir.write("damaged", good + "\nno header\n"), rinex, "header of block 4 is damaged"},
         {file, {{"rnxPath", dir.path("absent")}}, "No such file or directory"},
         {file, {{"outFile", "/dev/full"}}, "/dev/full: No space left on device"},
+        {dir.write("capture", t_simulator().stream(kStart, 3)), rinex,
+         "capture: it is no raw recording of RUX, which rawOutFile writes"},
+        {file,
+         {{"rnxV3", "2"}, {"pppMount", "SIMU0"}},
+         "The replay has nowhere to write its results: set an output such as rnxPath, ephPath, "
+         "corrPath, outFile, logFile or outPort\n"},
     };
     for (const auto& [input, keys, reason] : cases) {
         const t_processResult result = replay(dir, input, keys);
@@ -178,6 +185,73 @@ TEST(Live, PullsFromAnIndependentCasterAndEndsInOrderOnCtrlC) {
     EXPECT_EQ(countOf(sync.received(), "SIMU0"), 10 * epochs);
     EXPECT_EQ(countOf(usync.received(), "SIMU0"), 10 * epochs);
     EXPECT_THAT(dir.read("log_*"), Not(testing::AnyOf(HasSubstr("secret"), HasSubstr("mistaken"))));
+}
+
+namespace {
+
+/// A live run, with or without the window, that reads a plain port and holds its epochs: the feed
+/// for `waitTime`, and the RINEX file each until the next begins.
+struct t_heldEpochs {
+    static constexpr int kEpochs = 11;
+
+    t_keys keys() const {
+        return rinexKeys(dir, {{"mountPoints", source.url("SIMU0") + " RTCM_3 0 0 no N"},
+                               {"outFile", dir.path("feed")},
+                               {"waitTime", "30"}});
+    }
+
+    /// Sends every epoch, and waits until all of them have come.
+    void send() const {
+        ASSERT_TRUE(waitUntil([&] { return source.openConnections() == 1; }));
+        const ruxTime now = currentGPSTime();
+        source.send(t_simulator({.systems = "G"})
+                        .stream(ruxTime(now.gpsw(), static_cast<int>(now.gpssec())), kEpochs));
+        ASSERT_TRUE(waitUntil([&] { return epochsIn(dir) == kEpochs - 1; }));
+    }
+
+    /// That the run has ended in order, on the signal that `text` names.
+    void expectOrderlyEnd(const t_processResult& result, const std::string& text) const {
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(epochsIn(dir), kEpochs);
+        EXPECT_EQ(countOf(dir.read("feed"), "\n\n"), kEpochs);
+        EXPECT_EQ(countOf(dir.read("SIMU*O"), "END OF FILE"), 1);
+        EXPECT_EQ(countOf(dir.read("log_*"), ' ' + text + '\n'), 1) << dir.read("log_*");
+    }
+
+    const t_tempDir dir;
+    mutable t_scriptedCaster source{[](t_casterConnection& /*client*/) {}};
+};
+
+} // namespace
+
+TEST(Live, EndsInOrderOnCtrlCSigtermAndSighup) {
+    const std::pair<int, std::string> cases[] = {{SIGINT, "Program Interrupted by Ctrl-C"},
+                                                 {SIGTERM, "Program ended by SIGTERM"},
+                                                 {SIGHUP, "Program ended by SIGHUP"}};
+    for (const auto& [signal, text] : cases) {
+        SCOPED_TRACE(text);
+        const t_heldEpochs run;
+        t_process rux(ruxProgram(), ruxArguments(run.dir, run.keys()));
+        run.send();
+        rux.sendSignal(signal);
+        const t_processResult result = rux.wait();
+        run.expectOrderlyEnd(result, text);
+        EXPECT_EQ(result.out, text + '\n');
+    }
+}
+
+TEST(Live, ASignalClosesTheWindowAsQuitDoesWithoutAskingToSave) {
+    const t_heldEpochs run;
+    std::string conf = "autoStart=2\n";
+    for (const auto& [key, value] : run.keys()) {
+        conf += key.toStdString() + '=' + value.toStdString() + '\n';
+    }
+    const QString confFile = run.dir.write("rux.conf", conf);
+    t_process rux(ruxProgram(), {"-platform", "offscreen", "--conf", confFile}, {"DISPLAY="});
+    run.send();
+    rux.sendSignal(SIGHUP);
+    run.expectOrderlyEnd(rux.wait(), "Program ended by SIGHUP");
+    EXPECT_EQ(run.dir.read("rux.conf"), conf);
 }
 
 TEST(Live, ManyStreamsStartWithoutAWarningFromQt) {

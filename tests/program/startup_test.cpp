@@ -50,7 +50,7 @@ TEST(StartUp, WithNothingToDoSaysWhyAndExitsWith1) {
              " and the command line set no stream in mountPoints"},
         {"", ruxArguments(dir, {{"mountPoints", unknown("A") + ", too few"}}),
          "Nothing to do: none of the 2 entries of mountPoints can start\n"},
-        {"", ruxArguments(dir) << "--file" << raw,
+        {"", ruxArguments(dir, {{"rnxPath", dir.path()}}) << "--file" << raw,
          "Cannot replay " + raw.toStdString() + ": the recording is empty\n"},
     };
     for (const auto& [content, arguments, reason] : cases) {

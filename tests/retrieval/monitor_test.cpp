@@ -69,6 +69,19 @@ TEST_F(Monitor, AShortDropGivesNoNoteAndALongOneABeginAndAnEnd) {
                              "STA|End_Outage 24-03-13 13:20:01 Begin was 24-03-13 13:00:00"));
 }
 
+TEST_F(Monitor, SaysOnceWhyItsScriptCannotStart) {
+    const QString script = dir.path("absent");
+    set("adviseScript", script);
+    monitor.emplace("STA");
+    receive(30min);
+    drop(20min);
+    receive(30min);
+    EXPECT_EQ(countOf(messages(), "Cannot start adviseScript " + script.toStdString() +
+                                      ": No such file or directory\n"),
+              1)
+        << messages();
+}
+
 TEST_F(Monitor, AnOutageIsSeenBetweenTwoAttemptsAndEndsOnlyWithSteadyData) {
     set("obsRate", "");
     monitor.emplace("STA");

@@ -1,6 +1,7 @@
 // What each transport says and reports. streams_test.cpp has their data and their reconnecting.
 
 #include "retrieval/casterreply.h"
+#include "retrieval/mountpoint.h"
 #include "retrieval/ruxnetquery.h"
 #include "retrieval/ruxsslconfig.h"
 #include "retrieval/serialline.h"
@@ -44,7 +45,8 @@ class Transport : public AppTest {
 protected:
     ruxNetQuery::queryStatus start(const QByteArray& token, const QString& url,
                                    const QByteArray& gga = {}) {
-        transport = makeTransport(token, stop);
+        const auto entry = t_mountPoint::fromEntry(url + " RTCM_3 0 0 no " + token);
+        transport = makeTransport(token, stop, entry ? entry->host() : QString());
         transport->startRequest(QUrl(url), gga);
         return transport->status();
     }
@@ -167,6 +169,10 @@ TEST_F(Transport, APortThatCannotBeHadFailsAndSaysWhy) {
     EXPECT_THAT(
         messages(),
         EndsWith("M: Cannot open serial port /dev/none/ttyS9: No such file or directory\n"));
+    // Named as written, though the URL has it in lower case.
+    EXPECT_EQ(start("S", "//dev-ttyUSB7-8-NONE-1-OFF-9600/M"), ruxNetQuery::failed);
+    EXPECT_THAT(messages(),
+                EndsWith("M: Cannot open serial port /dev/ttyUSB7: No such file or directory\n"));
 }
 
 TEST_F(Transport, APlainPortThatClosesIsNamedAsTheCauseAndNotAsATimeout) {
