@@ -45,6 +45,10 @@ QStringList ruxSettings::list(const QString& key) const {
     return entries;
 }
 
+QVariant ruxSettings::refused(const QString& key) const {
+    return _store.refusedValue(key);
+}
+
 t_outputFile::e_mode ruxSettings::outputMode() const {
     return isTicked("rnxAppend") ? t_outputFile::e_mode::append : t_outputFile::e_mode::resume;
 }

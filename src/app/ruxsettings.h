@@ -28,6 +28,9 @@ public:
     bool isTicked(const QString& key) const;
     /// The entries of a list key; an empty text is no entry.
     QStringList list(const QString& key) const;
+    /// What the configuration file held for a key that cannot hold it, as it was loaded at the
+    /// start; invalid for any other key. The key itself then keeps no value.
+    QVariant refused(const QString& key) const;
     /// How real-time output files are opened, by "rnxAppend".
     t_outputFile::e_mode outputMode() const;
 

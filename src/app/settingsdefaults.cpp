@@ -2,12 +2,14 @@
 
 #include "app/ruxtime.h"
 #include "support/numbertext.h"
+#include "support/portnumber.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -164,8 +166,7 @@ constexpr std::pair<const char*, const char*> kDefaults[] = {
     {"uploadEphSample", "5"},
 };
 
-// What the window's fields can hold: a tick box, a number box or a list to choose from. The
-// remaining keys hold free text.
+// The kind of every key. A key in none of these tables, or in two, is a fault that the tests find.
 constexpr const char* kTickKeys[] = {
     "ignoreSslErrors", "rnxAppend",  "autoStart",          "scanRTCM",
     "rnxV3",           "ephV3",      "pppUsePhase",        "pppEstTropo",
@@ -178,7 +179,6 @@ struct t_integerKey {
     int maximum;
 };
 constexpr int kNoLimit = std::numeric_limits<int>::max();
-constexpr int kLastPort = 65535;
 constexpr t_integerKey kIntegerKeys[] = {
     {"startTab", 0, kNoLimit},
     {"statusTab", 0, kNoLimit},
@@ -196,31 +196,105 @@ constexpr t_integerKey kIntegerKeys[] = {
     {"adviseFail", 0, 60},
     {"adviseReco", 0, 60},
     {"uploadSamplSp3", 0, 15},
-    // TCP and UDP ports, which may also be left empty
-    {"proxyPort", 1, kLastPort},
-    {"outEphPort", 1, kLastPort},
-    {"corrPort", 1, kLastPort},
-    {"outPort", 1, kLastPort},
-    {"outUPort", 1, kLastPort},
-    {"nmeaPort", 1, kLastPort},
-    {"uploadEphPort", 1, kLastPort},
+};
+/// TCP and UDP ports of this host or of a server, which may also be left empty.
+constexpr const char* kPortKeys[] = {"proxyPort", "outEphPort", "corrPort",     "outPort",
+                                     "outUPort",  "nmeaPort",   "uploadEphPort"};
+
+/// Real numbers, with the range that their fields take.
+struct t_realKey {
+    const char* key;
+    double minimum;
+    double maximum;
+};
+constexpr double kNoRealLimit = std::numeric_limits<double>::infinity();
+constexpr t_realKey kRealKeys[] = {
+    // Earth-centred coordinates and antenna offsets north, east and up [m]
+    {"pppRefCrdX", -kNoRealLimit, kNoRealLimit},
+    {"pppRefCrdY", -kNoRealLimit, kNoRealLimit},
+    {"pppRefCrdZ", -kNoRealLimit, kNoRealLimit},
+    {"pppRefdN", -kNoRealLimit, kNoRealLimit},
+    {"pppRefdE", -kNoRealLimit, kNoRealLimit},
+    {"pppRefdU", -kNoRealLimit, kNoRealLimit},
+    {"serialHeightNMEA", -kNoRealLimit, kNoRealLimit},
+    // Spans of time [s] or [min], and distances [m]
+    {"pppSync", 0.0, kNoRealLimit},
+    {"pppAverage", 0.0, kNoRealLimit},
+    {"pppQuickStart", 0.0, kNoRealLimit},
+    {"pppMaxSolGap", 0.0, kNoRealLimit},
+    {"pppAudioResponse", 0.0, kNoRealLimit},
+    {"cmbMaxres", 0.0, kNoRealLimit},
+    // Sigmas [m], and [m/s] for the tropospheric white noise
+    {"pppSigmaCode", 0.0, kNoRealLimit},
+    {"pppSigmaPhase", 0.0, kNoRealLimit},
+    {"pppSigCrd0", 0.0, kNoRealLimit},
+    {"pppSigCrdP", 0.0, kNoRealLimit},
+    {"pppSigTrp0", 0.0, kNoRealLimit},
+    {"pppSigTrpP", 0.0, kNoRealLimit},
+    // Helmert transformation: translations [m], rotations [as], scale [1e-9], their rates per
+    // year, and the reference epoch [y]
+    {"trafo_dx", -kNoRealLimit, kNoRealLimit},
+    {"trafo_dy", -kNoRealLimit, kNoRealLimit},
+    {"trafo_dz", -kNoRealLimit, kNoRealLimit},
+    {"trafo_dxr", -kNoRealLimit, kNoRealLimit},
+    {"trafo_dyr", -kNoRealLimit, kNoRealLimit},
+    {"trafo_dzr", -kNoRealLimit, kNoRealLimit},
+    {"trafo_ox", -kNoRealLimit, kNoRealLimit},
+    {"trafo_oy", -kNoRealLimit, kNoRealLimit},
+    {"trafo_oz", -kNoRealLimit, kNoRealLimit},
+    {"trafo_oxr", -kNoRealLimit, kNoRealLimit},
+    {"trafo_oyr", -kNoRealLimit, kNoRealLimit},
+    {"trafo_ozr", -kNoRealLimit, kNoRealLimit},
+    {"trafo_sc", -kNoRealLimit, kNoRealLimit},
+    {"trafo_scr", -kNoRealLimit, kNoRealLimit},
+    {"trafo_t0", -kNoRealLimit, kNoRealLimit},
 };
 
 /// Keys that hold a GPS time as the RINEX editing stores it.
 constexpr const char* kDateTimeKeys[] = {"reqcStartDateTime", "reqcEndDateTime"};
+/// From the first day after the start of modified Julian days on, as far as the time type goes.
+constexpr const char* kFirstTime = "1858-11-18T00:00:00";
+constexpr const char* kLastTime = "9999-12-31T23:59:59";
 
-const t_integerKey* findIntegerKey(const QString& key) {
-    const auto* found =
-        std::find_if(std::begin(kIntegerKeys), std::end(kIntegerKeys),
-                     [&key](const t_integerKey& entry) { return key == entry.key; });
-    return found == std::end(kIntegerKeys) ? nullptr : found;
-}
+/// Files, folders, scripts and devices. Several files of the RINEX editing are separated by
+/// commas.
+constexpr const char* kPathKeys[] = {
+    "sslCaCertPath",  "logFile",        "rawOutFile",  "rnxPath",        "rnxScript",
+    "ephPath",        "corrPath",       "outFile",     "serialPortName", "serialFileNMEA",
+    "adviseScript",   "nmeaFile",       "postObsFile", "postNavFile",    "postCorrFile",
+    "postOutFile",    "pppAntex",       "reqcObsFile", "reqcNavFile",    "reqcOutObsFile",
+    "reqcOutNavFile", "reqcOutLogFile", "reqcPlotDir",
+};
+
+/// Names, hosts, passwords and the texts of RINEX headers, which take anything.
+constexpr const char* kFreeTextKeys[] = {
+    "proxyHost",
+    "rnxSkel",
+    "serialMountPoint",
+    "miscMount",
+    "pppMount",
+    "pppCorrMount",
+    "pppAntenna",
+    "reqcRunBy",
+    "reqcComment",
+    "reqcOldMarkerName",
+    "reqcNewMarkerName",
+    "reqcOldAntennaName",
+    "reqcNewAntennaName",
+    "reqcOldReceiverName",
+    "reqcNewReceiverName",
+    "uploadEphHost",
+    "uploadEphMountpoint",
+    "uploadEphPassword",
+    "font",
+};
 
 const std::map<QString, QStringList>& choiceTable() {
     static const std::map<QString, QStringList> table = [] {
         const QStringList fileIntervals = {"1 min",  "2 min",  "5 min",  "10 min",
                                            "15 min", "30 min", "1 hour", "1 day"};
         return std::map<QString, QStringList>{
+            {"ntripVersion", {"1", "2", "2s", "R", "U"}},
             {"onTheFlyInterval", {"1 day", "1 hour", "5 min", "1 min"}},
             {"rnxIntr", fileIntervals},
             {"ephIntr", fileIntervals},
@@ -247,9 +321,8 @@ const std::map<QString, QStringList>& choiceTable() {
     return table;
 }
 
-/// Keys of the window alone, which the table above leaves out since they have no default.
-constexpr const char* kWindowKeys[] = {"font"};
-
+constexpr const char* kListKeys[] = {"casterUrlList", "mountPoints", "combineStreams",
+                                     "uploadMountpointsOut"};
 /// The list keys whose entries may hold a comma, such as the rows of the upload table.
 constexpr const char* kListKeysWithCommas[] = {"uploadMountpointsOut"};
 
@@ -259,8 +332,120 @@ bool isAmong(const QString& key, const char* const (&keys)[size]) {
                        [&key](const char* name) { return key == name; });
 }
 
+template <class Entry, std::size_t size>
+const Entry* findKey(const QString& key, const Entry (&entries)[size]) {
+    const auto* found = std::find_if(std::begin(entries), std::end(entries),
+                                     [&key](const Entry& entry) { return key == entry.key; });
+    return found == std::end(entries) ? nullptr : found;
+}
+
+/// Each key with its kind; a key that two tables name has none.
+const std::map<QString, std::optional<e_settingKind>>& kindTable() {
+    static const std::map<QString, std::optional<e_settingKind>> table = [] {
+        std::map<QString, std::optional<e_settingKind>> kinds;
+        const auto add = [&kinds](const QString& key, e_settingKind kind) {
+            const auto [entry, isNew] = kinds.emplace(key, kind);
+            if (!isNew) {
+                entry->second.reset();
+            }
+        };
+        for (const char* key : kTickKeys) {
+            add(key, e_settingKind::tickBox);
+        }
+        for (const t_integerKey& entry : kIntegerKeys) {
+            add(entry.key, e_settingKind::wholeNumber);
+        }
+        for (const char* key : kPortKeys) {
+            add(key, e_settingKind::port);
+        }
+        for (const t_realKey& entry : kRealKeys) {
+            add(entry.key, e_settingKind::realNumber);
+        }
+        for (const auto& [key, items] : choiceTable()) {
+            add(key, e_settingKind::choice);
+        }
+        for (const char* key : kDateTimeKeys) {
+            add(key, e_settingKind::dateTime);
+        }
+        for (const char* key : kListKeys) {
+            add(key, e_settingKind::list);
+        }
+        for (const char* key : kPathKeys) {
+            add(key, e_settingKind::path);
+        }
+        for (const char* key : kFreeTextKeys) {
+            add(key, e_settingKind::freeText);
+        }
+        return kinds;
+    }();
+    return table;
+}
+
 QString quoted(const QString& text) {
     return '"' + text + '"';
+}
+
+bool holdsControlCharacter(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+constexpr const char* kControlCharacter = "a control character (such as a tab or a line break)";
+
+/// "from 1 to 30", "from 0 on" or nothing, for a range of numbers.
+template <class Number>
+std::string rangeText(Number minimum, Number maximum, Number noLimit) {
+    const auto text = [](Number number) {
+        if constexpr (std::is_integral_v<Number>) {
+            return std::to_string(number);
+        } else {
+            return QString::number(number).toStdString();
+        }
+    };
+    if (minimum == -noLimit && maximum == noLimit) {
+        return {};
+    }
+    if (maximum == noLimit) {
+        return " from " + text(minimum) + " on";
+    }
+    return " from " + text(minimum) + " to " + text(maximum);
+}
+
+std::variant<QVariant, std::string> checkedWholeNumber(const QString& text, int minimum,
+                                                       int maximum) {
+    const std::optional<int> number = parseInt(text.toStdString());
+    if (!number) {
+        return quoted(text).toStdString() + " is not a whole number";
+    }
+    if (*number < minimum || *number > maximum) {
+        return quoted(text).toStdString() + " is not a whole number" +
+               rangeText(minimum, maximum, kNoLimit);
+    }
+    return QVariant(QString::number(*number));
+}
+
+std::variant<QVariant, std::string> checkedRealNumber(const QString& text, const t_realKey& real) {
+    const std::optional<double> number = parseDouble(text.toStdString());
+    if (!number) {
+        return quoted(text).toStdString() +
+               " is not a number, written with \".\" before its decimals as in 0.25";
+    }
+    if (*number < real.minimum || *number > real.maximum) {
+        return quoted(text).toStdString() + " is not a number" +
+               rangeText(real.minimum, real.maximum, kNoRealLimit);
+    }
+    return QVariant(text.trimmed());
+}
+
+std::variant<QVariant, std::string> checkedEntries(const QStringList& entries,
+                                                   const QVariant& value) {
+    for (int i = 0; i < entries.size(); ++i) {
+        // The entry is not quoted: it may hold a password.
+        if (holdsControlCharacter(entries[i])) {
+            return "entry " + std::to_string(i + 1) + " holds " + kControlCharacter;
+        }
+    }
+    return value;
 }
 
 } // namespace
@@ -283,17 +468,33 @@ const QVariantMap& defaultSettings() {
 }
 
 bool isListKey(const QString& key) {
-    return key == "casterUrlList" || key == "mountPoints" || key == "combineStreams" ||
-           isAmong(key, kListKeysWithCommas);
+    return isAmong(key, kListKeys);
 }
 
 bool isKnownKey(const QString& key) {
-    return defaultSettings().contains(key) || isAmong(key, kWindowKeys);
+    return defaultSettings().contains(key) || kindTable().contains(key);
+}
+
+std::optional<e_settingKind> settingKind(const QString& key) {
+    const auto kind = kindTable().find(key);
+    return kind == kindTable().end() ? std::nullopt : kind->second;
 }
 
 std::optional<std::pair<int, int>> settingRange(const QString& key) {
-    const t_integerKey* integer = findIntegerKey(key);
+    if (isAmong(key, kPortKeys)) {
+        return std::pair(1, static_cast<int>(kMaxPortNumber));
+    }
+    const t_integerKey* integer = findKey(key, kIntegerKeys);
     return integer ? std::optional(std::pair(integer->minimum, integer->maximum)) : std::nullopt;
+}
+
+std::optional<std::pair<double, double>> settingRealRange(const QString& key) {
+    const t_realKey* real = findKey(key, kRealKeys);
+    return real ? std::optional(std::pair(real->minimum, real->maximum)) : std::nullopt;
+}
+
+std::pair<ruxTime, ruxTime> settingTimeRange() {
+    return {ruxTime(kFirstTime), ruxTime(kLastTime)};
 }
 
 QStringList settingChoices(const QString& key) {
@@ -302,41 +503,40 @@ QStringList settingChoices(const QString& key) {
 }
 
 std::variant<QVariant, std::string> valueFromText(const QString& key, const QString& text) {
-    if (!isKnownKey(key)) {
+    const std::optional<e_settingKind> kind = settingKind(key);
+    if (!kind) {
         return std::string("no such key");
     }
     // As a key that a file lacks, or holds as in the defaults.
     if (text.isEmpty() || text == defaultSettings().value(key).toString()) {
         return QVariant(text);
     }
-    if (isAmong(key, kTickKeys)) {
+    switch (*kind) {
+    case e_settingKind::tickBox:
         if (text.trimmed() != "0" && text.trimmed() != "2") {
             return quoted(text).toStdString() +
                    " does not fit a tick box, which takes 2 (ticked) or 0 (not ticked)";
         }
         return QVariant(text.trimmed());
+    case e_settingKind::wholeNumber: {
+        const t_integerKey& integer = *findKey(key, kIntegerKeys);
+        return checkedWholeNumber(text, integer.minimum, integer.maximum);
     }
-    if (const t_integerKey* integer = findIntegerKey(key)) {
-        const std::optional<int> number = parseInt(text.toStdString());
-        if (!number) {
-            return quoted(text).toStdString() + " is not a whole number";
-        }
-        if (*number < integer->minimum || *number > integer->maximum) {
-            return quoted(text).toStdString() + " is not a whole number from " +
-                   std::to_string(integer->minimum) +
-                   (integer->maximum == kNoLimit ? std::string(" on")
-                                                 : " to " + std::to_string(integer->maximum));
-        }
-        return QVariant(QString::number(*number));
-    }
-    if (isAmong(key, kDateTimeKeys)) {
-        if (!ruxTime(text.trimmed().toStdString()).valid()) {
-            return quoted(text).toStdString() +
-                   " is not a date and time such as 2024-03-01T12:00:00";
+    case e_settingKind::port:
+        return checkedWholeNumber(text, 1, static_cast<int>(kMaxPortNumber));
+    case e_settingKind::realNumber:
+        return checkedRealNumber(text, *findKey(key, kRealKeys));
+    case e_settingKind::dateTime: {
+        const ruxTime time(text.trimmed().toStdString());
+        const auto [first, last] = settingTimeRange();
+        if (!time.valid() || time < first || time > last) {
+            return quoted(text).toStdString() + " is not a date and time from " + kFirstTime +
+                   " to " + kLastTime + ", such as 2024-03-01T12:00:00";
         }
         return QVariant(text.trimmed());
     }
-    if (const QStringList choices = settingChoices(key); !choices.isEmpty()) {
+    case e_settingKind::choice: {
+        const QStringList choices = settingChoices(key);
         // Some items begin with a blank, which nobody types.
         const auto item = std::find_if(choices.begin(), choices.end(), [&](const QString& choice) {
             return choice.trimmed() == text.trimmed();
@@ -351,7 +551,10 @@ std::variant<QVariant, std::string> valueFromText(const QString& key, const QStr
         }
         return QVariant(*item);
     }
-    if (isListKey(key) && !isAmong(key, kListKeysWithCommas)) {
+    case e_settingKind::list: {
+        if (isAmong(key, kListKeysWithCommas)) {
+            return checkedEntries({text}, QStringList{text});
+        }
         // As the file's own reader splits a list, with blanks around the entries dropped.
         QStringList entries;
         for (const QString& entry : text.split(',')) {
@@ -359,10 +562,24 @@ std::variant<QVariant, std::string> valueFromText(const QString& key, const QStr
                 entries << entry.trimmed();
             }
         }
-        return QVariant(entries);
+        return checkedEntries(entries, entries);
     }
-    if (isListKey(key)) {
-        return QVariant(QStringList{text});
+    case e_settingKind::path:
+        if (holdsControlCharacter(text)) {
+            return std::string("the path holds ") + kControlCharacter;
+        }
+        return QVariant(text);
+    case e_settingKind::freeText:
+        break;
     }
     return QVariant(text);
+}
+
+std::variant<QVariant, std::string> checkedValue(const QString& key, const QVariant& value) {
+    if (isListKey(key)) {
+        return checkedEntries(value.toStringList(), value);
+    }
+    // A hand-written text with a comma in it arrives as a list.
+    return valueFromText(key, value.type() == QVariant::StringList ? value.toStringList().join(',')
+                                                                   : value.toString());
 }

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <variant>
@@ -50,9 +52,29 @@ std::string lineText(const QString& fileName, int line) {
     return fileName.toStdString() + (line > 0 ? ", line " + std::to_string(line) : "") + ": ";
 }
 
+/// Some editors begin a file in UTF-8 with this mark, which is no part of its first line.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+QByteArray withoutByteOrderMark(const QByteArray& content) {
+    return content.startsWith(kByteOrderMark) ? content.mid(sizeof kByteOrderMark - 1) : content;
+}
+
+/// Whether a text looks like the name of a key or of a group: a letter, then letters, digits and
+/// "_", "." or "-". A line whose key is any other text, such as the part before a "=" in an
+/// entry of a list that went on over lines, may hold a password.
+bool hasKeyShape(const QString& name) {
+    constexpr int kLongestName = 64;
+    const auto isNameCharacter = [](QChar c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '.' || c == '-';
+    };
+    return !name.isEmpty() && name.size() <= kLongestName && name[0].isLetter() &&
+           name[0].unicode() < 0x80 && std::all_of(name.begin(), name.end(), isNameCharacter);
+}
+
 /// The line of each key, in the way QSettings names keys outside the general group. Notes the
 /// lines that are no "key=value" and the keys that nothing reads; neither holds a password, as
-/// only the line's number and the key's name are given.
+/// only the line's number and a text of a key's shape are given.
 std::map<QString, int> scanLines(const QString& fileName, const QByteArray& content,
                                  std::vector<std::string>& notes) {
     std::map<QString, int> lineOfKey;
@@ -77,37 +99,48 @@ std::map<QString, int> scanLines(const QString& fileName, const QByteArray& cont
                             "this is no key=value line; it is left out");
             continue;
         }
-        const QString key = group.isEmpty() || group == "General" ? name : group + '/' + name;
+        const bool inGroup = !group.isEmpty() && group != "General";
+        const QString key = inGroup ? group + '/' + name : name;
         lineOfKey[key] = i + 1;
-        if (!isKnownKey(key)) {
+        if (isKnownKey(key)) {
+            continue;
+        }
+        if (hasKeyShape(name) && (!inGroup || hasKeyShape(group))) {
             notes.push_back(lineText(fileName, i + 1) + "nothing reads the key " +
                             key.toStdString());
+        } else {
+            notes.push_back(lineText(fileName, i + 1) + "nothing reads the key of this line");
         }
     }
     return lineOfKey;
 }
 
-/// Each value is checked as one from the command line. A value that its key cannot hold gives
-/// way to the one in `former`, if any.
-QVariantMap readKeys(const QString& fileName, const QByteArray& content, const QVariantMap& former,
-                     t_fileCheck& check) {
+/// Each value is checked by its key's kind. A value that its key cannot hold gives way to the one
+/// in `former`, if any.
+QVariantMap readKeys(const QString& fileName, const QByteArray& fileContent,
+                     const QVariantMap& former, t_fileCheck& check) {
+    const QByteArray content = withoutByteOrderMark(fileContent);
     const std::map<QString, int> lineOfKey = scanLines(fileName, content, check.notes);
-    QSettings file(fileName, QSettings::IniFormat);
+    // QSettings would take the mark for a part of the first key.
+    QTemporaryFile copy;
+    if (content.size() != fileContent.size() && copy.open()) {
+        copy.write(content);
+        copy.flush();
+    }
+    QSettings file(copy.isOpen() ? copy.fileName() : fileName, QSettings::IniFormat);
     file.setIniCodec("UTF-8");
     QVariantMap values;
     for (const QString& key : file.allKeys()) {
         QVariant value = file.value(key);
-        if (isKnownKey(key) && !isListKey(key)) {
-            // A hand-written text with a comma in it arrives as a list.
-            const QString text = value.type() == QVariant::StringList
-                                     ? value.toStringList().join(',')
-                                     : value.toString();
-            std::variant<QVariant, std::string> checked = valueFromText(key, text);
+        if (isKnownKey(key)) {
+            std::variant<QVariant, std::string> checked = checkedValue(key, value);
             if (const auto* reason = std::get_if<std::string>(&checked)) {
                 const auto line = lineOfKey.find(key);
                 check.badValues.push_back(
-                    {key, lineText(fileName, line == lineOfKey.end() ? 0 : line->second) +
-                              key.toStdString() + ": " + *reason});
+                    {key,
+                     lineText(fileName, line == lineOfKey.end() ? 0 : line->second) +
+                         key.toStdString() + ": " + *reason,
+                     value});
                 if (former.contains(key)) {
                     values.insert(key, former.value(key));
                 }
@@ -161,6 +194,11 @@ QVariant t_settingsStore::value(const QString& key, const QVariant& defaultValue
 void t_settingsStore::setValue(const QString& key, const QVariant& value) {
     const std::scoped_lock lock(_mutex);
     values().insert(key, value);
+}
+
+QVariant t_settingsStore::refusedValue(const QString& key) const {
+    const std::scoped_lock lock(_mutex);
+    return _refused.value(key);
 }
 
 void t_settingsStore::remove(const QString& key) {
@@ -227,6 +265,7 @@ QVariantMap& t_settingsStore::values() {
 }
 
 QVariantMap t_settingsStore::loadFile(t_fileCheck& check) {
+    _refused.clear();
     std::variant<QByteArray, std::string> content = readContent(_fileName);
     if (auto* reason = std::get_if<std::string>(&content)) {
         check.unreadable = std::move(*reason);
@@ -236,5 +275,8 @@ QVariantMap t_settingsStore::loadFile(t_fileCheck& check) {
     _fileContent = std::get<QByteArray>(std::move(content));
     const QVariantMap keys =
         _fileContent.isEmpty() ? QVariantMap() : readKeys(_fileName, _fileContent, {}, check);
+    for (const t_fileCheck::t_badValue& bad : check.badValues) {
+        _refused.insert(bad.key, bad.written);
+    }
     return keys.isEmpty() ? defaultSettings() : keys;
 }

@@ -12,6 +12,7 @@ struct t_fileCheck {
     struct t_badValue {
         QString key;
         std::string text; ///< names the file, the line, the key, the value and what the key takes
+        QVariant written; ///< as the file has it
     };
     /// "Cannot read FILE: reason", for a file that exists; it then gave no value at all.
     std::optional<std::string> unreadable;
@@ -37,6 +38,9 @@ public:
     QVariant value(const QString& key, const QVariant& defaultValue);
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
+    /// What the file held for a key that cannot hold it, when it was last loaded; the key then
+    /// keeps no value. Invalid for any other key.
+    QVariant refusedValue(const QString& key) const;
 
     /// Replaces all values by the file's, if that has keys and has changed since it was last
     /// loaded or saved. Otherwise values that were only set in memory live on.
@@ -52,5 +56,6 @@ private:
     mutable std::mutex _mutex;
     QString _fileName;
     std::optional<QVariantMap> _values;
+    QVariantMap _refused;
     QByteArray _fileContent; ///< as last loaded or saved
 };

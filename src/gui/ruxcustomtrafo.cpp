@@ -1,6 +1,7 @@
 #include "gui/ruxcustomtrafo.h"
 
 #include "app/ruxsettings.h"
+#include "gui/settingsbinding.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -44,6 +45,7 @@ ruxCustomTrafo::ruxCustomTrafo(QWidget* parent)
     int cell = 0;
     for (const auto& [key, label, help] : kParameters) {
         auto* field = new QLineEdit(settings.text(key), this);
+        field->setValidator(numberValidator(key, field));
         limitWidth(field, 9);
         addField(grid, cell / kFieldsPerRow, 2 * (cell % kFieldsPerRow), label, field, help);
         _fields[key] = field;
@@ -61,9 +63,8 @@ void ruxCustomTrafo::accept() {
     if (std::ranges::any_of(_fields, [](const auto& f) { return f.second->text().isEmpty(); })) {
         warnIncomplete();
     } else {
-        ruxSettings settings;
         for (const auto& [key, field] : _fields) {
-            settings.setValue(key, field->text());
+            saveChecked(key, field->text());
         }
     }
     QDialog::accept();

@@ -1,6 +1,7 @@
 #include "gui/ruxtabledlg.h"
 
 #include "app/ruxsettings.h"
+#include "app/settingsdefaults.h"
 #include "app/version.h"
 #include "gui/recordtable.h"
 #include "gui/ruxcastertabledlg.h"
@@ -121,7 +122,7 @@ QLayout* ruxTableDlg::makeCasterFields() {
     _user = new QLineEdit(this);
     _password = new QLineEdit(this);
     _password->setEchoMode(QLineEdit::PasswordEchoOnEdit);
-    _version = makeComboBox({"1", "2", "2s", "R", "U"}, ruxSettings().text("ntripVersion"));
+    _version = makeComboBox(settingChoices("ntripVersion"), ruxSettings().text("ntripVersion"));
     for (QLineEdit* field : {_port, _user, _password}) {
         limitWidth(field, 9);
     }

@@ -12,8 +12,17 @@ class QComboBox;
 class QLineEdit;
 class QSpinBox;
 class QTabWidget;
+class QValidator;
 class qtFileChooser;
 class t_entryTable;
+
+/// Stores the value of a field, if its key's kind takes it; otherwise says why in the log, and
+/// the value in use stays. The window saves nothing else, so that the run takes all that it saves.
+bool saveChecked(const QString& key, const QVariant& value);
+
+/// For a line edit of a number key: a validator in the key's range, in the C locale and without
+/// group separators. Nothing for other keys. The key's check has the last word.
+QValidator* numberValidator(const QString& key, QObject* parent);
 
 /// Ties settings keys to the widgets that show them, and so drives loading, saving and greying.
 ///
@@ -38,9 +47,10 @@ public:
     bool isSet(const QString& key) const;
     bool isTicked(const QString& key) const;
 
-    /// Shows the stored value anew.
+    /// Shows the stored value anew. One that the field cannot show is said in the log, with the
+    /// value that the field shows and would save in its place.
     void load(const QString& key);
-    /// Stores in memory only. Keys without a widget stay as they are.
+    /// Stores in memory only, through saveChecked(). Keys without a widget stay as they are.
     void save(const QString& key) const;
     void saveAll();
 

@@ -3,6 +3,7 @@
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
 #include "app/settingsdefaults.h"
+#include "gui/settingsbinding.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,11 +19,13 @@ namespace {
 
 constexpr QStringView kStoredTimePattern = u"yyyy-MM-dd'T'hh:mm:ss";
 
-/// It shows GPS time, which no time zone may touch.
+/// It shows GPS time, which no time zone may touch, and offers the times that the settings take.
 QDateTimeEdit* makeTimeField(QWidget* parent, const QString& stored, const QString& whenEmpty) {
     auto* field = new QDateTimeEdit(parent);
     field->setTimeSpec(Qt::UTC);
     field->setDisplayFormat("yyyy-MM-dd hh:mm:ss");
+    const auto [first, last] = settingTimeRange();
+    field->setDateTimeRange(toDateTime(first), toDateTime(last));
     const ruxTime time(stored.toStdString());
     field->setDateTime(toDateTime(time.valid() ? time : ruxTime(whenEmpty.toStdString())));
     return field;
@@ -122,12 +125,11 @@ void reqcDlg::closeEvent(QCloseEvent* event) {
 }
 
 void reqcDlg::saveOptions() {
-    ruxSettings settings;
-    settings.setValue("reqcRnxVersion", _version->currentText());
-    settings.setValue("reqcSampling", _sampling->value());
-    settings.setValue("reqcStartDateTime", storedText(_start));
-    settings.setValue("reqcEndDateTime", storedText(_end));
+    saveChecked("reqcRnxVersion", _version->currentText());
+    saveChecked("reqcSampling", _sampling->value());
+    saveChecked("reqcStartDateTime", storedText(_start));
+    saveChecked("reqcEndDateTime", storedText(_end));
     for (const auto& [key, field] : _textFields) {
-        settings.setValue(key, field->text());
+        saveChecked(key, field->text());
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include <map>
 #include <optional>
 #include <tuple>
 #include <variant>
@@ -114,8 +115,18 @@ TEST_F(Settings, AFileIsCheckedAsTheCommandLineIs) {
         {"reqcSampling=-30\n", "reqcSampling",
          ", line 1: reqcSampling: \"-30\" is not a whole number from 0 to 60"},
         {"reqcStartDateTime=banana\n", "reqcStartDateTime",
-         ", line 1: reqcStartDateTime: \"banana\" is not a date and time such as "
-         "2024-03-01T12:00:00"},
+         ", line 1: reqcStartDateTime: \"banana\" is not a date and time from "
+         "1858-11-18T00:00:00 to 9999-12-31T23:59:59, such as 2024-03-01T12:00:00"},
+        {"pppRefCrdX=4180000,000\n", "pppRefCrdX",
+         ", line 1: pppRefCrdX: \"4180000,000\" is not a number, written with \".\" before its "
+         "decimals as in 0.25"},
+        {"pppSigCrd0=-1\n", "pppSigCrd0", ", line 1: pppSigCrd0: \"-1\" is not a number from 0 on"},
+        {"mountPoints=//a:1/A RTCM_3 0 0 no 1, \"//b:1/B\\tRTCM_3 0 0 no 1\"\n", "mountPoints",
+         ", line 1: mountPoints: entry 2 holds a control character (such as a tab or a line "
+         "break)"},
+        {"\xEF\xBB\xBFrnxV3=yes\n", "rnxV3",
+         ", line 1: rnxV3: \"yes\" does not fit a tick box, which takes 2 (ticked) or 0 (not "
+         "ticked)"},
         {"rnxIntr=1 hour\nwaitTime=1,5\n", "waitTime",
          ", line 2: waitTime: \"1,5\" is not a whole number"},
     };
@@ -147,6 +158,21 @@ TEST_F(Settings, TakesWhatTheFieldsCanHoldAsTheirReadersRead) {
         {"uploadSamplSp3", "16", std::nullopt},
         {"reqcStartDateTime", "2024-03-01T12:00:00", "2024-03-01T12:00:00"},
         {"reqcEndDateTime", "2024-02-30T12:00:00", std::nullopt},
+        {"reqcStartDateTime", "1800-01-01T00:00:00", std::nullopt},
+        {"pppRefCrdX", " 4180000.5 ", "4180000.5"},
+        {"pppRefCrdX", "-1e3", "-1e3"},
+        {"pppRefCrdX", "4180000,000", std::nullopt},
+        {"pppRefCrdX", "abc", std::nullopt},
+        {"pppRefCrdX", "nan", std::nullopt},
+        {"pppRefCrdX", "inf", std::nullopt},
+        {"pppRefCrdX", "1e999", std::nullopt},
+        {"pppSigTrpP", "3e-6", "3e-6"},
+        {"pppSigCrdP", "0", "0"},
+        {"pppSigCrdP", "-0.1", std::nullopt},
+        {"logFile", "/data/log file", "/data/log file"},
+        {"logFile", "/data/log\rfile", std::nullopt},
+        {"ntripVersion", "2s", "2s"},
+        {"ntripVersion", "3", std::nullopt},
     };
     for (const auto& [key, text, taken] : cases) {
         const std::variant<QVariant, std::string> value = valueFromText(key, text);
@@ -159,15 +185,55 @@ TEST_F(Settings, TakesWhatTheFieldsCanHoldAsTheirReadersRead) {
     }
 }
 
+TEST_F(Settings, EveryKeyHasOneKindAndEveryKindButFreeTextRefusesSomething) {
+    const std::map<e_settingKind, QVariant> wrongValues = {
+        {e_settingKind::tickBox, "1"},
+        {e_settingKind::wholeNumber, "1.5"},
+        {e_settingKind::realNumber, "0,5"},
+        {e_settingKind::port, "0"},
+        {e_settingKind::choice, "banana"},
+        {e_settingKind::dateTime, "2024-03-01 12"},
+        {e_settingKind::list, QStringList{"//a:1/A RTCM_3 0 0 no 1", "//b:1/B\nRTCM_3 0 0 no 1"}},
+        {e_settingKind::path, "/data/\tlog"},
+    };
+    for (const QString& key : defaultSettings().keys() + QStringList{"font"}) {
+        const std::optional<e_settingKind> kind = settingKind(key);
+        ASSERT_TRUE(kind) << key.toStdString() << " has no kind, or two";
+        // Each value reaches its key either way: as the file and the window give it, or as one
+        // text from the command line.
+        const QVariant fromDefault = defaultSettings().value(key);
+        EXPECT_TRUE(std::holds_alternative<QVariant>(checkedValue(key, fromDefault)))
+            << key.toStdString();
+        if (*kind == e_settingKind::freeText) {
+            continue;
+        }
+        const QVariant wrong = wrongValues.at(*kind);
+        EXPECT_TRUE(std::holds_alternative<std::string>(checkedValue(key, wrong)))
+            << key.toStdString();
+        EXPECT_TRUE(
+            std::holds_alternative<std::string>(valueFromText(key, wrong.toStringList().join(','))))
+            << key.toStdString();
+    }
+    EXPECT_FALSE(settingKind("futureKey"));
+}
+
 TEST_F(Settings, SaysWhatInAFileNothingReadsAndReadsTheRest) {
     const std::string conf = dir.path("rux.conf").toStdString();
-    dir.write("rux.conf", "futureKey=1\nno equals sign\n=2\nwaitTime=3\n[Other]\nwaitTime=4\n");
+    // Line 7 of the list lost its backslash at the end, and the password in line 8 ends in "=".
+    dir.write("rux.conf", "\xEF\xBB\xBF; begun by an editor that marks UTF-8\n"
+                          "futureKey=1\nno equals sign\n=2\nwaitTime=3\n"
+                          "mountPoints=//a:1/A RTCM_3 0 0 no 1,\\\n"
+                          "  //b:1/B RTCM_3 0 0 no 1,\n"
+                          "  //bob:Zm9vYmFy==@h:2101/D RTCM_3 0 0 no 1\n"
+                          "[Other]\nwaitTime=4\n[//bob:Zm9vYmFy]\nsecret=1\n");
     const t_fileCheck check = app().settingsStore().load();
     EXPECT_THAT(check.notes,
-                ElementsAre(conf + ", line 1: nothing reads the key futureKey",
-                            conf + ", line 2: this is no key=value line; it is left out",
+                ElementsAre(conf + ", line 2: nothing reads the key futureKey",
                             conf + ", line 3: this is no key=value line; it is left out",
-                            conf + ", line 6: nothing reads the key Other/waitTime"));
+                            conf + ", line 4: this is no key=value line; it is left out",
+                            conf + ", line 8: nothing reads the key of this line",
+                            conf + ", line 10: nothing reads the key Other/waitTime",
+                            conf + ", line 12: nothing reads the key of this line"));
     EXPECT_THAT(check.badValues, testing::IsEmpty());
     EXPECT_EQ(ruxSettings().text("futureKey"), "1"); // and saved again, for a later version
     EXPECT_EQ(ruxSettings().integer("waitTime"), 3);

@@ -1,4 +1,5 @@
 #include "app/ruxsettings.h"
+#include "app/settingsdefaults.h"
 #include "gui/ruxcustomtrafo.h"
 #include "gui/ruxipport.h"
 #include "gui/ruxserialport.h"
@@ -7,10 +8,12 @@
 #include "tests/gui/dialogtools.h"
 #include "tests/support/apptest.h"
 
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <ctime>
+#include <variant>
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -97,6 +100,20 @@ TEST_F(Forms, EditOptionsAreStoredInTheirForms) {
     };
     for (const auto& [key, text] : expected) {
         EXPECT_EQ(ruxSettings().text(key), text);
+    }
+}
+
+TEST_F(Forms, TheEditOptionsOfferOnlyTimesThatTheSettingsTake) {
+    reqcDlg dialog(nullptr);
+    const auto fields = dialog.findChildren<QDateTimeEdit*>();
+    ASSERT_EQ(fields.size(), 2);
+    for (QDateTimeEdit* field : fields) {
+        field->setDateTime(QDateTime(QDate(1800, 1, 1), QTime(0, 0), Qt::UTC));
+    }
+    buttonOf(dialog, "OK / Save")->click();
+    for (const char* key : {"reqcStartDateTime", "reqcEndDateTime"}) {
+        EXPECT_EQ(ruxSettings().text(key), "1858-11-18T00:00:00");
+        EXPECT_TRUE(std::holds_alternative<QVariant>(valueFromText(key, ruxSettings().text(key))));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/settingsdefaults.h"
+#include "app/settingsstore.h"
 #include "gui/entrytable.h"
 #include "tests/gui/windowuser.h"
 #include "tests/support/apptest.h"
@@ -41,6 +42,12 @@ QVariant otherValue(const QString& key, const QWidget* widget) {
     }
     if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QTabWidget*>(widget)) {
         return "2";
+    }
+    if (settingKind(key) == e_settingKind::port) {
+        return "2101";
+    }
+    if (settingKind(key) == e_settingKind::realNumber) {
+        return "12.25";
     }
     return QString::fromUtf8(" ä, \"quoted\" ${HOME} ") + key + ' ';
 }
@@ -113,7 +120,8 @@ TEST_F(WindowTest, TheCommandLineTakesWhatEachFieldCanHold) {
             EXPECT_TRUE(fits(key, "0") && fits(key, "2") && !fits(key, "1")) << key.toStdString();
         }
         if (edit && edit->validator()) {
-            for (const QString text : {"0", "1", "2101", "65535", "65536", "-1"}) {
+            for (const QString text :
+                 {"0", "1", "2101", "65535", "65536", "-1", "0.5", "4180000,000", "1,000"}) {
                 QString input = text;
                 int position = 0;
                 EXPECT_EQ(edit->validator()->validate(input, position) == QValidator::Acceptable,
@@ -147,9 +155,63 @@ TEST_F(WindowTest, ShowsStoredValuesThatFitNoFieldAsTheNearest) {
     }
     t_windowUser user;
     save(user);
+    QCoreApplication::processEvents();
     for (const auto& [key, loaded, saved] : cases) {
         EXPECT_EQ(ruxSettings().text(key), saved) << key;
+        // Said once where the field shows another value than the stored one.
+        const std::string said = std::string(key) + ": the window shows \"" + saved +
+                                 "\" in place of \"" + loaded + "\", which its field cannot hold";
+        EXPECT_EQ(countOf(messages(), said), *loaded && loaded != std::string(saved) ? 1 : 0)
+            << said;
     }
+}
+
+TEST_F(WindowTest, ShowsWhatTheFileGaveThatNoFieldCanHoldAsTheNearestAndSavesThat) {
+    dir.write("rux.conf", "waitTime=45\nrnxIntr=banana\noutPort=70000\nlogFile=\n");
+    const t_fileCheck check = app().settingsStore().load();
+    ASSERT_EQ(check.badValues.size(), 3U);
+    t_windowUser user;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(user.field<QSpinBox>("waitTime").value(), 30);
+    EXPECT_EQ(user.field<QLineEdit>("outPort").text(), "70000");
+    EXPECT_THAT(user.log().toStdString(),
+                testing::HasSubstr("waitTime: the window shows \"30\" in place of \"45\", which "
+                                   "its field cannot hold"));
+    EXPECT_THAT(user.log().toStdString(),
+                testing::HasSubstr("rnxIntr: the window shows \"1 min\" in place of \"banana\""));
+    save(user);
+    EXPECT_THAT(user.log().toStdString(),
+                testing::HasSubstr("outPort: \"70000\" is not a whole number from 1 to 65535; the "
+                                   "field's value is not saved"));
+    // What the window saved, the run takes whole.
+    const t_fileCheck saved = app().settingsStore().load();
+    EXPECT_THAT(saved.badValues, testing::IsEmpty());
+    EXPECT_EQ(ruxSettings().text("waitTime"), "30");
+    EXPECT_EQ(ruxSettings().text("rnxIntr"), "1 min");
+    EXPECT_FALSE(ruxSettings().value("outPort").isValid());
+}
+
+TEST_F(WindowTest, SavesNoTypedValueThatTheRunWouldRefuse) {
+    set("outPort", "2101");
+    set("pppSPP", "Realtime-SPP");
+    set("pppMount", "M");
+    set("pppRefCrdX", "4180000.5");
+    t_windowUser user;
+    const std::pair<const char*, const char*> typed[] = {{"outPort", "0"}, {"pppRefCrdX", "4e"}};
+    for (const auto& [key, text] : typed) {
+        t_windowUser::type(user.field(key), text);
+    }
+    save(user);
+    EXPECT_EQ(ruxSettings().text("outPort"), "2101");
+    EXPECT_EQ(ruxSettings().text("pppRefCrdX"), "4180000.5");
+    EXPECT_EQ(countOf(messages(), "outPort: \"0\" is not a whole number from 1 to 65535; the "
+                                  "field's value is not saved"),
+              1)
+        << messages();
+    EXPECT_EQ(countOf(messages(), "pppRefCrdX: \"4e\" is not a number"), 1) << messages();
+    t_windowUser::type(user.field("pppRefCrdX"), "-1e-3");
+    save(user);
+    EXPECT_EQ(ruxSettings().text("pppRefCrdX"), "-1e-3");
 }
 
 TEST_F(WindowTest, GreysFieldsUntilTheyHaveAnEffect) {

@@ -137,6 +137,9 @@ TEST(StartUp, ABadCommandLineIsAUsageErrorAndStartsNothing) {
          R"(--key reqcAction: "Edit/Concat" is not one of "", "Edit/Concatenate", "Analyze")"},
         {{"--nw", "--key", "waitTime", "banana"},
          R"(--key waitTime: "banana" is not a whole number)"},
+        {{"--nw", "--key", "pppRefCrdX", "4180000,000"},
+         R"(--key pppRefCrdX: "4180000,000" is not a number, written with "." before its )"
+         R"(decimals as in 0.25)"},
     };
     for (const auto& [arguments, reason] : cases) {
         const t_processResult result =
@@ -160,6 +163,10 @@ TEST(StartUp, AFileIsCheckedAsTheCommandLineIsAndABadOneStartsNothing) {
         {"outPort=70000\nreqcSampling=-30\n",
          conf + ", line 1: outPort: \"70000\" is not a whole number from 1 to 65535\n" + conf +
              ", line 2: reqcSampling: \"-30\" is not a whole number from 0 to 60\n"},
+        {"\xEF\xBB\xBFrnxV3=yes\n", conf + ", line 1: rnxV3: \"yes\" does not fit a tick box, "
+                                           "which takes 2 (ticked) or 0 (not ticked)\n"},
+        {"pppRefCrdX=abc\n", conf + ", line 1: pppRefCrdX: \"abc\" is not a number, written with "
+                                    "\".\" before its decimals as in 0.25\n"},
         {std::string("waitTime=5\n\0\x7f", 13),
          "Cannot read " + conf + ": it holds binary data, not lines of key=value\n"},
     };

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,12 +94,7 @@ Widget* t_settingsPage::addField(Widget* widget, const t_field& field) {
 
 QLineEdit* t_settingsPage::addLineEdit(const t_field& field) {
     auto* edit = new QLineEdit;
-    // A port: a whole number in its range, or nothing.
-    if (const auto range = settingRange(field.key)) {
-        auto* validator = new QIntValidator(range->first, range->second, edit);
-        validator->setLocale(QLocale::c());
-        edit->setValidator(validator);
-    }
+    edit->setValidator(numberValidator(field.key, edit));
     return addField(edit, field);
 }
 
