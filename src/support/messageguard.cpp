@@ -30,6 +30,15 @@ std::string t_messageGuard::kindOf(std::string_view text) {
         text.remove_prefix(colon + 2);
     }
     for (std::size_t i = 0; i < text.size() && kind.size() < kMaxKindBytes; ++i) {
+        if (i == 0 || text[i - 1] == ' ') {
+            // A path names one file, whose failure is said once, however alike the names are.
+            const std::string_view word = text.substr(i, text.find(' ', i) - i);
+            if (word.find('/') != std::string_view::npos) {
+                kind += word;
+                i += word.size() - 1;
+                continue;
+            }
+        }
         if (!isDigit(text[i])) {
             kind += text[i];
         } else if (i == 0 || !isDigit(text[i - 1])) {

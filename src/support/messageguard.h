@@ -15,7 +15,8 @@
 ///
 /// Messages are of one kind when they come from the same source and read the same up to their
 /// numbers. The source is the text before the first ": ", where that is one word, such as a
-/// stream's name; it is compared as it is, since the names of streams hold digits.
+/// stream's name; it is compared as it is, since the names of streams hold digits. So are the paths
+/// of files.
 ///
 /// Safe to use from any thread.
 class t_messageGuard {
@@ -46,7 +47,8 @@ public:
     /// At the end: the summaries of all that is still held back.
     std::vector<t_summary> rest();
 
-    /// The kind of a message: its source, and its other text with each number made "#".
+    /// The kind of a message: its source, and its other text with each number made "#". Paths are
+    /// kept as they are.
     static std::string kindOf(std::string_view text);
 
 private:

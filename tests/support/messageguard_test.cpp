@@ -47,6 +47,9 @@ TEST_F(MessageGuard, TellsTheKindsApartBySourceAndByTextUpToItsNumbers) {
         // A source of several words is no stream's name, and its numbers count as numbers.
         {"mountPoints entry 3 (host): port 0", "mountPoints entry # (host): port #"},
         {"Decoding 250 stream(s)", "Decoding # stream(s)"},
+        // Each file is said once, and so is not held back for a name like another's.
+        {"Cannot open /d/S0010136K.24O: No space left",
+         "Cannot open /d/S0010136K.24O: No space left"},
         {": 7", ": #"},
     };
     for (const auto& [text, kind] : cases) {
