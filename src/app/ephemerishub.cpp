@@ -94,12 +94,14 @@ void t_ephemerisHub::put(const glonassephemeris& record) {
     publish(eph, eph->prn());
 }
 
-void t_ephemerisHub::put(const galileoephemeris& record) {
+void t_ephemerisHub::put(const galileoephemeris& record, const QString& staID) {
     const ruxTime now = currentGPSTime();
     followInterval(now);
     const int slot = galileoSlot(record.satellite);
     if (slot < 1 || slot > kNumGalileoSatellites) {
-        emit ruxApp::instance()->newMessage("Wrong Galileo Satellite Number", true);
+        const QByteArray about = staID.isEmpty() ? QByteArray() : staID.toUtf8() + ": ";
+        ruxApp::instance()->slotMessage(
+            about + "Wrong Galileo Satellite Number " + QByteArray::number(record.satellite), true);
         return;
     }
     if (const auto eph = std::make_shared<t_ephGal>(record, now); eph->ok()) {

@@ -17,7 +17,8 @@ public:
 
     void put(const gpsephemeris& record);
     void put(const glonassephemeris& record);
-    void put(const galileoephemeris& record);
+    /// `staID` names the stream in what is said about the record.
+    void put(const galileoephemeris& record, const QString& staID);
 
     /// False when the port cannot be opened, which it reports.
     bool listen(int port) { return _port.listen(port); }

@@ -16,11 +16,15 @@
 #include <QDir>
 #include <QFileOpenEvent>
 #include <QNetworkSession>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
 
 namespace {
+
+/// How often the guard is asked for what it held back, when no message comes.
+constexpr std::chrono::seconds kGuardCheckInterval{1};
 
 /// The arguments that make Qt run without a display. It keeps references to both.
 struct t_offscreenArguments {
@@ -99,6 +103,10 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
     _ephemerides = std::make_unique<t_ephemerisHub>(portReport);
     _corrs = std::make_unique<t_corrBuffer>(portReport);
     connect(_corrs.get(), &t_corrBuffer::newCorrections, this, &ruxApp::newCorrections);
+    // Says what the guard held back once its minute is over, also when no other message comes.
+    auto* guardCheck = new QTimer(this);
+    connect(guardCheck, &QTimer::timeout, this, [this] { writeSummaries(_guard.due()); });
+    guardCheck->start(kGuardCheckInterval);
 }
 
 ruxApp::~ruxApp() {
@@ -106,6 +114,7 @@ ruxApp::~ruxApp() {
         slotMessage(toByteArray(heldBack), true);
     }
     stopCombination();
+    writeSummaries(_guard.rest());
     setReplayTime({});
 }
 
@@ -121,17 +130,49 @@ QString ruxApp::confFileName() const {
 }
 
 void ruxApp::slotMessage(const QByteArray& msg, bool showOnScreen) {
-    // Without a window, what it would show is all that an operator sees.
-    _log->write(asText(msg), showOnScreen && _mode != windowMode);
-    emit newMessage(msg, showOnScreen);
+    say(asText(msg), showOnScreen ? shownReach : hiddenReach);
+}
+
+void ruxApp::slotResult(const QByteArray& msg, bool showOnScreen) {
+    write(asText(msg), showOnScreen ? shownReach : hiddenReach);
 }
 
 void ruxApp::logOnly(std::string_view message) {
-    _log->write(message);
+    say(message, logOnlyReach);
+}
+
+void ruxApp::warn(std::string_view message) {
+    say(message, warningReach);
+}
+
+void ruxApp::say(std::string_view message, e_reach reach) {
+    std::vector<t_messageGuard::t_summary> due;
+    const bool passes = _guard.pass(message, reach, due);
+    writeSummaries(due);
+    if (passes) {
+        write(message, reach);
+    }
+}
+
+void ruxApp::write(std::string_view message, e_reach reach) {
+    // Without a window, what it would show is all that an operator sees.
+    _log->write(message, reach == shownReach && _mode != windowMode);
+    if (reach != logOnlyReach) {
+        emit newMessage(toByteArray(message), reach >= shownReach);
+    }
+    if (reach == warningReach && _mode != windowMode) {
+        printError(std::string(message));
+    }
+}
+
+void ruxApp::writeSummaries(const std::vector<t_messageGuard::t_summary>& summaries) {
+    for (const t_messageGuard::t_summary& summary : summaries) {
+        write(summary.text, static_cast<e_reach>(summary.level));
+    }
 }
 
 void ruxApp::noteFailure(const std::string& reason) {
-    _failed = true;
+    noteFailure();
     if (_mode != windowMode) {
         printError(reason);
     }
@@ -158,9 +199,9 @@ void ruxApp::slotNewGlonassEph(const glonassephemeris& glonasseph) {
     _ephemerides->put(glonasseph);
 }
 
-void ruxApp::slotNewGalileoEph(const galileoephemeris& galileoeph) {
+void ruxApp::slotNewGalileoEph(const galileoephemeris& galileoeph, const QString& staID) {
     emit newEphGalileo(galileoeph);
-    _ephemerides->put(galileoeph);
+    _ephemerides->put(galileoeph, staID);
 }
 
 void ruxApp::setPortCorr(int port) {
@@ -257,10 +298,8 @@ bool ruxApp::event(QEvent* event) {
 
 void reportFailure(const std::string& reason) {
     ruxApp& app = *ruxApp::instance();
-    // Standard error hears of it once, from noteFailure().
-    app.logOnly(reason);
-    emit app.newMessage(toByteArray(reason), true);
-    app.noteFailure(reason);
+    app.warn(reason);
+    app.noteFailure();
 }
 
 #ifdef __SANITIZE_ADDRESS__

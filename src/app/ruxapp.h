@@ -2,6 +2,7 @@
 
 #include "app/ruxconst.h"
 #include "decoders/ephemerisrecords.h"
+#include "support/messageguard.h"
 #include "support/reportpace.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ public:
     void setConfFileName(const QString& fileName);
     QString confFileName() const;
     t_settingsStore& settingsStore() { return *_settings; }
+    t_messageGuard& messageGuard() { return _guard; }
 
     /// Opens the port that serves the ephemerides; 0 changes nothing.
     void setPort(int port);
@@ -65,12 +67,18 @@ public:
     void initCombination();
     void stopCombination();
 
-    // These may be called from any thread.
+    // These may be called from any thread. Every message goes through the guard of repeats; see
+    // slotMessage().
 
     /// Writes the log, but tells no window.
     void logOnly(std::string_view message);
+    /// Writes the log and tells the window; without a window, standard error hears of it as well,
+    /// also where there is a log. The run goes on.
+    void warn(std::string_view message);
     /// Marks the run as failed, and says why on standard error unless there is a window.
     void noteFailure(const std::string& reason);
+    /// Marks the run as failed, for a reason said before.
+    void noteFailure() { _failed = true; }
     /// Whether a failure was noted; a batch run then exits with status 1.
     bool hasFailed() const { return _failed; }
 
@@ -93,11 +101,20 @@ public slots:
     /// Writes the log and emits newMessage(). Without a window and a log file, a message that
     /// the window would show goes to standard error. Safe in any thread: connect to it directly,
     /// so that no message is left in a queue when the program ends.
+    ///
+    /// A message that repeats, from the same source and the same up to its numbers, is let through
+    /// a few times a minute; the others are counted, and the count is said once the minute is over
+    /// and at the end (t_messageGuard).
     void slotMessage(const QByteArray& msg, bool showOnScreen);
+    /// As slotMessage(), but past the guard: for the reports that come once an epoch or a record
+    /// by design and must all be kept, such as the solutions of a PPP client, the epochs of the
+    /// combination and the scan of a stream's messages.
+    void slotResult(const QByteArray& msg, bool showOnScreen);
     /// Pass an ephemeris on to the stores, the navigation files and the port. Main thread only.
     void slotNewGPSEph(const gpsephemeris& gpseph);
     void slotNewGlonassEph(const glonassephemeris& glonasseph);
-    void slotNewGalileoEph(const galileoephemeris& galileoeph);
+    /// `staID` names the stream in what is said about the record.
+    void slotNewGalileoEph(const galileoephemeris& galileoeph, const QString& staID);
     /// Takes a correction line for the GPS second `coTime`, counted from week 0. Main thread only.
     void slotNewCorrLine(const QString& line, const QString& staID, long coTime);
 
@@ -116,6 +133,20 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    /// How far a message goes, in the order of the guard's levels.
+    enum e_reach {
+        logOnlyReach,
+        hiddenReach,  ///< the log, and newMessage() for a window that does not show it
+        shownReach,   ///< the log and the window, or standard error without either
+        warningReach, ///< the log and the window, or standard error without a window
+    };
+
+    /// The one path of every message, through the guard.
+    void say(std::string_view message, e_reach reach);
+    /// Past the guard.
+    void write(std::string_view message, e_reach reach);
+    void writeSummaries(const std::vector<t_messageGuard::t_summary>& summaries);
+
     const bool _GUIenabled;
     std::atomic<e_mode> _mode = noWindowMode;
     std::atomic<bool> _failed = false;
@@ -126,6 +157,7 @@ private:
     // Declared first, since all that follows reads settings and may log until it is gone.
     std::unique_ptr<t_settingsStore> _settings;
     std::unique_ptr<t_logFile> _log;
+    t_messageGuard _guard;
 
     std::unique_ptr<t_ephemerisHub> _ephemerides;
     std::unique_ptr<t_corrBuffer> _corrs;

@@ -5,8 +5,6 @@
 #include "decoders/glonasschannels.h"
 #include "decoders/rtcm2station.h"
 
-#include <cstdio>
-
 int RTCM2Decoder::Decode(std::string_view block, std::vector<std::string>& errmsg) {
     errmsg.clear();
     const ruxTime now = currentGPSTime();
@@ -84,7 +82,8 @@ void RTCM2Decoder::takeStationMessage(const rtcm2::RTCM2packet& packet) {
         if (std::optional<std::string> descriptor = rtcm2::readAntennaType(packet)) {
             antennaDescriptors.push_back(std::move(*descriptor));
         } else if (packet.nDataWords() == 0) {
-            std::fputs("RTCM2_23::extract: P.nDataWords()>=1\n", stderr);
+            ruxApp::instance()->slotMessage(_staID + ": RTCM 2 message 23 without data words",
+                                            true);
         }
         break;
     case 24:

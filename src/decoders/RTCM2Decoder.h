@@ -9,7 +9,8 @@
 /// needs to turn corrections into observations.
 class RTCM2Decoder : public ruxEphUser, public GPSDecoder {
 public:
-    RTCM2Decoder() : ruxEphUser(true) {}
+    /// `staID` names the stream in what is said about its records.
+    explicit RTCM2Decoder(const QByteArray& staID = {}) : ruxEphUser(true), _staID(staID) {}
 
     /// kDecoded when the block completed an epoch. `errmsg` names the missing ephemerides.
     int Decode(std::string_view block, std::vector<std::string>& errmsg) override;
@@ -24,6 +25,7 @@ private:
                          std::vector<std::string>& errmsg);
     void takeStationMessage(const rtcm2::RTCM2packet& packet);
 
+    const QByteArray _staID;
     rtcm2::t_framer _framer;
     rtcm2::RTCM2_Obs _observations;
     rtcm2::RTCM2_2021 _corrections;

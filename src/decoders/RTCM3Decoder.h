@@ -27,7 +27,7 @@ signals:
     void newMessage(const QByteArray& msg, bool showOnScreen);
     void newGPSEph(const gpsephemeris& record);
     void newGlonassEph(const glonassephemeris& record);
-    void newGalileoEph(const galileoephemeris& record);
+    void newGalileoEph(const galileoephemeris& record, const QString& staID);
 
 private:
     enum e_mode { modeUndecided, modeObservations, modeCorrections };
@@ -36,7 +36,7 @@ private:
     void settleOn(e_mode mode);
     void announce(const gpsephemeris& record) { emit newGPSEph(record); }
     void announce(const glonassephemeris& record) { emit newGlonassEph(record); }
-    void announce(const galileoephemeris& record) { emit newGalileoEph(record); }
+    void announce(const galileoephemeris& record) { emit newGalileoEph(record, _staID); }
 
     const QString _staID;
     const bool _replay;

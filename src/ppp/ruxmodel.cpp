@@ -53,6 +53,10 @@ std::optional<ruxModel::t_try> ruxModel::update_p(const t_epoData& epoData,
         t_try attempt = {_filter, epoData, rejections.neglected()};
         if (!runTry(attempt, report)) {
             _epochLog += attempt.failure;
+            if (attempt.diverged) {
+                // It may come for every epoch, so it goes where repeats are held back.
+                _listener.emitWarning(_staID + ": the filter gives no finite result");
+            }
             break;
         }
         if (!attempt.outlier) {
@@ -182,7 +186,7 @@ bool ruxModel::runStage(t_try& attempt, const t_pppReport& report) {
             return true;
         }
     }
-    attempt.failure = "ruxModel::update: the filter gives no finite result\n";
+    attempt.diverged = true;
     return false;
 }
 

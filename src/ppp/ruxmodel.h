@@ -31,6 +31,7 @@ private:
         std::optional<t_residual> outlier = {};
         bool phase = false;            ///< the stage reached
         std::string_view failure = {}; ///< the log line of a try that could not be finished
+        bool diverged = false;         ///< the filter gave no finite result
     };
 
     std::optional<t_try> update_p(const t_epoData& epoData, const t_pppReport& report);

@@ -12,21 +12,10 @@
 #include "support/samefile.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 constexpr int kEpochsPerProgress = 10;
-
-/// Where the user looks, apart from the results.
-void showWarning(const std::string& msg) {
-    ruxApp& app = *ruxApp::instance();
-    if (app.mode() == ruxApp::windowMode) {
-        emit app.newMessage(toByteArray(msg), true);
-    } else {
-        std::fprintf(stderr, "%s\n", msg.c_str());
-    }
-}
 
 /// The three input files, read in step. Only a fault of the observation file, which is thrown, ends
 /// the run; those of the others are reported.
@@ -185,14 +174,20 @@ bool t_postProcessing::outputsSpareInputs() {
 void t_postProcessing::processFiles(t_outputFile& output) {
     const auto writeMessage = [&](const QByteArray& msg, bool) {
         if (_outFileName.isEmpty()) {
-            ruxApp::instance()->slotMessage(msg, false);
+            ruxApp::instance()->slotResult(msg, false);
         } else {
             output.write(asText('\n' + msg));
         }
     };
     t_inputFiles input(*_opt, reporter());
     ruxPPPclient client("POST", *_opt, writeMessage, reporter());
-    client.setWarningHandler(showWarning);
+    // Also where the user looks, apart from the results.
+    client.setWarningHandler([&](const std::string& msg) {
+        if (!_outFileName.isEmpty()) {
+            writeMessage(toByteArray(msg), true);
+        }
+        ruxApp::instance()->warn(msg);
+    });
     input.connectTo(client);
     bool positioned = false;
     connect(&client, &ruxPPPclient::newPosition, [&positioned] { positioned = true; });

@@ -22,7 +22,9 @@ std::optional<t_satState> broadcastState(const t_ephPair& ephemerides, const rux
 
 ruxPPPclient::ruxPPPclient(const QByteArray& staID)
     : ruxPPPclient(staID, pppOptionsFromSettings(),
-                   std::bind_front(&ruxApp::slotMessage, ruxApp::instance()), reportFailure, true) {
+                   std::bind_front(&ruxApp::slotResult, ruxApp::instance()), reportFailure, true) {
+    setWarningHandler(
+        [](const std::string& msg) { ruxApp::instance()->slotMessage(toByteArray(msg), true); });
     connect(ruxApp::instance(), &ruxApp::newCorrections, this, &ruxPPPclient::slotNewCorrections);
     ruxApp::instance()->setPppClient(this);
 }
@@ -81,9 +83,10 @@ void ruxPPPclient::emitNewMessage(std::string_view msg, bool showOnScreen) {
 }
 
 void ruxPPPclient::emitWarning(std::string_view msg) {
-    emitNewMessage(msg, true);
     if (_onWarning) {
         _onWarning(std::string(msg));
+    } else {
+        emitNewMessage(msg, true);
     }
 }
 

@@ -22,7 +22,8 @@ public:
     using t_messageHandler = std::function<void(const QByteArray& msg, bool showOnScreen)>;
 
     /// For a stream: reads the settings, follows the ephemerides and corrections of all streams and
-    /// of the combination, and writes to the log. It is made and destroyed in the main thread.
+    /// of the combination, and writes its solutions to the log and its warnings through the guard
+    /// of repeats. It is made and destroyed in the main thread.
     explicit ruxPPPclient(const QByteArray& staID);
     /// For a caller that hands over the ephemerides and corrections itself. `onMessage` is
     /// connected to newMessage() before the ANTEX file is read.
@@ -30,8 +31,8 @@ public:
                  const t_reporter& onFileError);
     ~ruxPPPclient() override;
 
-    /// Hands the warnings, such as an antenna that the ANTEX file lacks, to `onWarning` as well as
-    /// to newMessage(), for a caller that writes the messages to a file.
+    /// Hands the warnings, such as an antenna that the ANTEX file lacks or a filter without a
+    /// finite result, to `onWarning` in place of newMessage().
     void setWarningHandler(t_reporter onWarning) { _onWarning = std::move(onWarning); }
 
     /// Takes one satellite's record. The first record of another time completes the epoch before.

@@ -1,5 +1,6 @@
 #include "retrieval/station.h"
 
+#include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
 #include "decoders/GPSDecoder.h"
@@ -33,7 +34,9 @@ t_station::t_station(ruxGetThread& thread, const t_stopSignal& stop, const t_mou
         _epochCheck.emplace(format.checkAge);
         _monitor.emplace(_staID);
     }
-    QObject::connect(&_scan, &t_rtcmScan::newMessage, &_thread, &ruxGetThread::newMessage,
+    // The scan lists every message that the user asked for, which the guard of repeats must not
+    // thin out.
+    QObject::connect(&_scan, &t_rtcmScan::newMessage, ruxApp::instance(), &ruxApp::slotResult,
                      Qt::DirectConnection);
     QObject::connect(&_scan, &t_rtcmScan::newAntCrd, &_thread, &ruxGetThread::newAntCrd,
                      Qt::DirectConnection);

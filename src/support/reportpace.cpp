@@ -38,5 +38,5 @@ std::optional<std::string> t_pacedReport::rest() {
 
 std::string t_pacedReport::withCount(std::string_view text, int records) const {
     return std::string(text) + ", " + std::to_string(records) + ' ' + _unit +
-           (records == 1 ? "" : "s") + " skipped since the last report";
+           (records == 1 ? "" : "s") + std::string(kSkippedSinceLastReport);
 }

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+/// Ends every line that tells how many complaints were held back. Such a line is itself paced.
+inline constexpr std::string_view kSkippedSinceLastReport = " skipped since the last report";
+
 /// Paces a complaint that may come for every record, such as one of a stream whose clock is wrong:
 /// it is let through when it begins, and then at most once an interval, so that the log stays
 /// readable and small.

@@ -36,7 +36,8 @@ ruxComb::ruxComb()
     : ruxEphUser(true),
       _combiner(
           readOptions(), _eph,
-          [this](const std::string& text) { emit newMessage(toByteArray(text), false); },
+          // A report of every epoch, which the guard of repeats must not thin out.
+          [](const std::string& text) { ruxApp::instance()->slotResult(toByteArray(text), false); },
           std::bind_front(&ruxComb::publish, this)) {
     connect(this, &ruxComb::newMessage, ruxApp::instance(), &ruxApp::slotMessage,
             Qt::DirectConnection);
@@ -63,12 +64,19 @@ void ruxComb::processCorrLine(const QString& staID, const QString& line) {
 
 void ruxComb::publish(const ruxTime& time, const t_cmbResults& results) {
     const t_cmbOutput output = dumpResults(time, results, _antex.get());
+    // Named in one line, so that the guard of repeats holds none of them back.
+    std::string untold;
+    int numUntold = 0;
     for (const t_prn prn : output.antennasNotFound) {
         if (_toldAntennas.insert(prn).second) {
-            emit newMessage(toByteArray("ANTEX: antenna of " + prn.toString() + " not found in " +
-                                        _antexFile.toStdString()),
-                            true);
+            untold += ' ' + prn.toString();
+            ++numUntold;
         }
+    }
+    if (numUntold > 0) {
+        emit newMessage(toByteArray((numUntold == 1 ? "ANTEX: antenna of" : "ANTEX: antennas of") +
+                                    untold + " not found in " + _antexFile.toStdString()),
+                        true);
     }
 
     if (!_rtnetDecoder) {

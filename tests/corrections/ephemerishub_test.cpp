@@ -26,7 +26,7 @@ protected:
     void sendOneOfEach() {
         app().slotNewGPSEph(sampleGps(5, now));
         app().slotNewGlonassEph(sampleGlonass(7, now));
-        app().slotNewGalileoEph(sampleGalileo(36, now));
+        app().slotNewGalileoEph(sampleGalileo(36, now), "STA");
     }
 
     const ruxTime now{"2012-09-14T10:37:00"};
@@ -98,11 +98,12 @@ TEST_F(EphemerisHub, ReportsWhatIsWrongAndGoesOn) {
     gpsephemeris other = sampleGps(5, now);
     other.kepler.af1 *= 2.0;
     app().slotNewGPSEph(other);
-    app().slotNewGalileoEph(sampleGalileo(52, now));
-    app().slotNewGalileoEph(sampleGalileo(37, now));
+    app().slotNewGalileoEph(sampleGalileo(52, now), "STA");
+    app().slotNewGalileoEph(sampleGalileo(37, now), "STA");
     EXPECT_EQ(countOf(messages(), "missing/BRDC258"), 1);
-    EXPECT_EQ(countOf(messages(), "Wrong Galileo Satellite Number"), 1);
+    EXPECT_EQ(countOf(messages(), "STA: Wrong Galileo Satellite Number 37"), 1);
     EXPECT_THAT(dir.read("log*"), HasSubstr("2012-09-14T10:37:00 5 EPH DIFFERS\n\n"));
+    EXPECT_THAT(dir.read("log*"), HasSubstr(" STA: Wrong Galileo Satellite Number 37\n"));
 
     QDir(dir.path()).mkdir("missing");
     sendOneOfEach();

@@ -447,6 +447,7 @@ TEST_F(WindowTest, LogShowsTheNewestMessagesAsPlainText) {
     app().slotMessage("for the file only", false);
     EXPECT_EQ(user.log().mid(19), QString::fromLatin1("<b>caster</b> \xe4"));
 
+    app().messageGuard().setLetThrough(1000); // for as many messages as the tab cannot hold
     for (int i = 0; i < 500; ++i) {
         app().slotMessage("message " + QByteArray::number(i), true);
     }

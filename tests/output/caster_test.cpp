@@ -1,6 +1,7 @@
 // Live streams from a loopback caster, through the stream threads and the stream manager.
 
 #include "app/realtimerun.h"
+#include "app/ruxapp.h"
 #include "app/ruxutils.h"
 #include "output/ruxcaster.h"
 #include "retrieval/ruxgetthread.h"
@@ -194,6 +195,8 @@ TEST_F(StreamManager, OldEpochsOfALateStreamAreReportedWhenTheyBeginThenOnceAMin
 }
 
 TEST_F(StreamManager, AStreamBacksOffUntilItRunsAndStopsInMidPause) {
+    // Each attempt is to be seen, which the guard of repeats would thin out.
+    app().messageGuard().setLetThrough(1000);
     const auto refusal = t_scriptedCaster::answerAndClose("HTTP/1.0 401 Unauthorized\r\n\r\n");
     caster.setScript(refusal);
     ruxGetThread thread(*t_mountPoint::fromEntry(entryFor(caster, "SIMU0")));

@@ -5,6 +5,7 @@
 #include "ppp/pppsettings.h"
 #include "ppp/ruxpppclient.h"
 #include "tests/support/apptest.h"
+#include "tests/support/fakeclock.h"
 #include "tests/support/madeupstation.h"
 
 using testing::ContainsRegex;
@@ -324,3 +325,27 @@ TEST_F(PppClientTest, OptionsFollowTheMode) {
 }
 
 } // namespace
+
+TEST_F(PppClientTest, AFilterWithoutAFiniteResultSaysSoForItsStreamAFewTimesAMinute) {
+    t_fakeClock clock("2024-03-13T16:35:45");
+    set("pppSPP", "Realtime-PPP");
+    // A reference far beyond the Earth, at which the model has no value.
+    set("pppRefCrdX", "1e300");
+    const t_madeUpStation station;
+    ruxPPPclient client("FAR");
+    for (const t_ephPtr& eph : station.ephemerides()) {
+        client.putNewEph(eph);
+    }
+    for (int second = 0; second < 10 * kIntervalSec; second += kIntervalSec) {
+        app().sendToPppClient(station.correctionLines(station.start() + second));
+        for (const t_obs& obs : station.observations(station.start() + second)) {
+            client.putNewObs(obs);
+        }
+        client.processHeldEpochs();
+    }
+    EXPECT_EQ(countOf(messages(), "FAR: the filter gives no finite result\n"), 3) << messages();
+    clock.advance(std::chrono::minutes(1));
+    app().slotMessage("later", true);
+    EXPECT_THAT(messages(), HasSubstr("FAR: the filter gives no finite result, 7 messages like it "
+                                      "skipped since the last report\nlater\n"));
+}

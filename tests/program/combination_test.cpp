@@ -52,12 +52,16 @@ TEST(CombinationProgram, DrivesThePppClientAndTheUploads) {
         EXPECT_EQ(countOf(dir.read("combined*"), "\nAS "),
                   numEpochs * std::ssize(station.ephemerides()));
 
-        // Each satellite is named once.
-        EXPECT_EQ(countOf(log, "ANTEX: antenna of "), std::ssize(station.ephemerides()));
-        const std::string first = station.ephemerides().front()->prn().toString();
-        EXPECT_EQ(countOf(log, "ANTEX: antenna of " + first + " not found in " +
-                                   antexFile.toStdString() + '\n'),
-                  1);
+        // Each satellite is named once, all in one line, of which the guard of repeats holds
+        // back none.
+        ASSERT_EQ(countOf(log, "ANTEX: antenna"), 1);
+        const std::size_t begin = log.find("ANTEX: antennas of ");
+        ASSERT_NE(begin, std::string::npos);
+        const std::string line = log.substr(begin, log.find('\n', begin) - begin);
+        EXPECT_THAT(line, testing::EndsWith(" not found in " + antexFile.toStdString()));
+        for (const auto& eph : station.ephemerides()) {
+            EXPECT_EQ(countOf(line, ' ' + eph->prn().toString() + ' '), 1) << line;
+        }
 
         ASSERT_GE(countOf(log, "  PPP "), numEpochs - 1);
         EXPECT_LT(lastPositionError(log), 0.1);

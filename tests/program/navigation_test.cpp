@@ -265,4 +265,29 @@ TEST(EphemerisFrames, ThePeerDatesThemRightAcrossTheEndOfAWeek) {
     expectSameRecords(ours, convbinRecords(dir, dir.write("frames", frames), now));
 }
 
+TEST(EphemerisFrames, OfNoSatelliteAreSaidForTheirStreamAFewTimesAndCountedAtTheEnd) {
+    const t_tempDir dir;
+    const ruxTime now("2024-08-18T10:00:00");
+    std::string frames;
+    for (int i = 0; i < 36; ++i) {
+        frames += encodeEphemeris(sampleGalileo(40, now));
+    }
+    const QString raw = dir.write("raw", rawFileOf(frames, "GAL", "RTCM_3", now, 6));
+    const std::string said = "GAL: Wrong Galileo Satellite Number 40\n";
+    const std::string counted = "GAL: Wrong Galileo Satellite Number 40, 33 messages like it "
+                                "skipped since the last report\n";
+    // Into the log, or without one onto standard error.
+    for (const bool withLog : {true, false}) {
+        t_keys keys = {{"ephPath", dir.path()}};
+        if (withLog) {
+            keys.emplace_back("logFile", dir.path("log"));
+        }
+        const t_processResult result = replay(dir, raw, keys);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string messages = withLog ? dir.read("log_240818") : result.err;
+        EXPECT_EQ(countOf(messages, said), 3) << messages;
+        EXPECT_EQ(countOf(messages, counted), 1) << messages;
+    }
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/ruxapp.h"
 #include "app/ruxutils.h"
 #include "decoders/observation.h"
 #include "retrieval/latencychecker.h"
@@ -138,6 +139,8 @@ TEST_F(Monitor, OnlyUnbrokenGarbageIsACorruption) {
 }
 
 TEST_F(Monitor, AStreamWhoseBytesDecodeToNothingForAMinuteSaysSoOnceAndAgainWhenItDecodes) {
+    // Each connection's end is waited for, which the guard of repeats would thin out.
+    app().messageGuard().setLetThrough(1000);
     const t_simulator station;
     const std::string observations = station.stream(currentGPSTime(), 2);
     struct t_case {

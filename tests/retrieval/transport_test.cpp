@@ -1,5 +1,6 @@
 // What each transport says and reports. streams_test.cpp has their data and their reconnecting.
 
+#include "app/ruxapp.h"
 #include "retrieval/casterreply.h"
 #include "retrieval/mountpoint.h"
 #include "retrieval/ruxnetquery.h"
@@ -235,6 +236,8 @@ TEST_F(Transport, ATlsAlertIsTheCause) {
 }
 
 TEST_F(Transport, AStreamThatCannotConnectSaysWhyAtEachAttemptWithGrowingPauses) {
+    // Each attempt is to be seen, which the guard of repeats would thin out.
+    app().messageGuard().setLetThrough(1000);
     const auto thread =
         startStream("//127.0.0.1:" + QString::number(freePort()) + "/STA", "ZERO 0 0 no 1");
     const t_clock::t_duration begin = clock.monotonic();
