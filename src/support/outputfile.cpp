@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -44,24 +45,61 @@ bool holdAlone(int descriptor) {
     return true;
 }
 
-/// The files that this process holds, by device and inode, so that a file held by another output of
-/// the same run is not said to be another process's.
-std::mutex heldMutex;
-std::set<std::pair<dev_t, ino_t>> heldFiles;
+using t_identity = std::pair<dev_t, ino_t>;
 
-std::pair<dev_t, ino_t> identityOf(const struct stat& status) {
-    return {status.st_dev, status.st_ino};
+/// The standard output or error where it is the file, else -1. Writing through a copy of its
+/// descriptor keeps one position in the file for the records and for what the program prints, so
+/// that neither writes over the other after a shell's ">".
+int standardStreamOf(const t_identity& identity) {
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat status = {};
+        if (::fstat(stream, &status) == 0 && t_identity(status.st_dev, status.st_ino) == identity) {
+            return stream;
+        }
+    }
+    return -1;
 }
 
-std::string fileHeldText(const QString& path, const struct stat& status) {
-    bool heldHere = false;
-    {
-        const std::scoped_lock lock(heldMutex);
-        heldHere = heldFiles.contains(identityOf(status));
+} // namespace
+
+struct t_outputFile::t_opening {
+    int descriptor = -1;                ///< written through
+    int lockHolder = -1;                ///< where that is a copy of the standard output's
+    std::optional<t_identity> identity; ///< unknown where the file cannot be examined
+    int users = 1;                      ///< guarded by openingsMutex
+    std::mutex writing;                 ///< lets one output write at a time
+};
+
+namespace {
+
+/// The files open in this process, by device and inode, so that a second output naming one of them
+/// joins its opening: a second opening would meet the first one's lock as another process would.
+std::mutex openingsMutex;
+std::map<t_identity, std::shared_ptr<t_outputFile::t_opening>> openings;
+
+/// Files that another process held when an output came to them, left for the rest of the run: what
+/// that process wrote is neither destroyed nor continued out of order. Only the latest are kept,
+/// since a writer does not come back to the files of earlier periods.
+constexpr std::size_t kMaxLeftPaths = 4096;
+std::mutex leftMutex;
+std::set<QString> leftPaths;
+std::deque<QString> leftOrder; ///< the oldest first
+
+void leave(const QString& path) {
+    const std::scoped_lock lock(leftMutex);
+    if (!leftPaths.insert(path).second) {
+        return;
     }
-    return "Cannot open " + path.toStdString() +
-           (heldHere ? ": another output of this run writes it"
-                     : ": another process is writing it");
+    leftOrder.push_back(path);
+    if (leftOrder.size() > kMaxLeftPaths) {
+        leftPaths.erase(leftOrder.front());
+        leftOrder.pop_front();
+    }
+}
+
+bool isLeft(const QString& path) {
+    const std::scoped_lock lock(leftMutex);
+    return leftPaths.contains(path);
 }
 
 std::mutex interruptedMutex;
@@ -104,53 +142,90 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
     close();
     _path = path;
     _continued = _lostRecords = false;
-
     _resumable = mode == e_mode::resume;
-    // What another process wrote into a file while it held it is kept when this one gets it.
-    const bool keep =
-        mode == e_mode::append || (_resumable && wasInterrupted(path)) || path == _heldPath;
+    if (isLeft(path)) {
+        _lostRecords = true; // said when it was found held
+        return false;
+    }
+
+    bool keep = mode == e_mode::append || (_resumable && wasInterrupted(path));
     // Truncated only once the lock is held, so that a second process destroys nothing.
     const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
-    _descriptor = ::open(QFile::encodeName(path).constData(), flags, 0666);
-    if (!isOpen()) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), flags, 0666);
+    if (descriptor < 0) {
         report("open", errno);
         _lostRecords = true;
         return false;
     }
     struct stat status = {};
-    const bool regular = ::fstat(_descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    const bool held = regular && !holdAlone(_descriptor);
-    if (held || (regular && !keep && status.st_size > 0 && ::ftruncate(_descriptor, 0) != 0)) {
-        const int error = errno;
-        ::close(_descriptor);
-        _descriptor = -1;
+    const bool known = ::fstat(descriptor, &status) == 0;
+    const bool regular = known && S_ISREG(status.st_mode);
+    const t_identity identity = {status.st_dev, status.st_ino};
+    bool held = false;
+    int error = 0;
+    {
+        const std::scoped_lock lock(openingsMutex);
+        if (const auto joined = known ? openings.find(identity) : openings.end();
+            joined != openings.end()) {
+            // Closing this second opening leaves the first one's lock in place.
+            ::close(descriptor);
+            _opening = joined->second;
+            ++_opening->users;
+            _continued = regular && keep && status.st_size > 0;
+            return true;
+        }
+        const int stream = known ? standardStreamOf(identity) : -1;
+        keep |= stream >= 0; // the shell has emptied it, or was told to append
+        held = regular && !holdAlone(descriptor);
+        if (held || (regular && !keep && status.st_size > 0 && ::ftruncate(descriptor, 0) != 0)) {
+            error = errno;
+            ::close(descriptor);
+        } else {
+            _opening = std::make_shared<t_opening>();
+            _opening->descriptor = descriptor;
+            if (const int copy = stream >= 0 ? ::fcntl(stream, F_DUPFD_CLOEXEC, 0) : -1;
+                copy >= 0) {
+                // The lock stays with an opening of this process's own.
+                _opening->lockHolder = std::exchange(_opening->descriptor, copy);
+            }
+            if (known) {
+                _opening->identity = identity;
+                openings.emplace(identity, _opening);
+            }
+        }
+    }
+    if (!isOpen()) {
         _lostRecords = true;
         if (held && error == EWOULDBLOCK) {
-            _heldPath = path;
-            report(fileHeldText(path, status));
+            leave(path);
+            report("Cannot open " + path.toStdString() + ": another process is writing it");
         } else {
             report(fileErrorText("open", path, error));
         }
         return false;
-    }
-    _heldPath.clear();
-    if (regular) {
-        const std::scoped_lock lock(heldMutex);
-        _identity = identityOf(status);
-        heldFiles.insert(*_identity);
     }
     _continued = regular && keep && status.st_size > 0;
     return true;
 }
 
 void t_outputFile::trimTail(const t_tailCheck& check) {
+    if (!_continued) {
+        return;
+    }
+    {
+        // The tail of a file that other outputs write may be theirs.
+        const std::scoped_lock lock(openingsMutex);
+        if (_opening->users > 1) {
+            return;
+        }
+    }
     QFile file(_path);
-    if (!_continued || !file.open(QIODevice::ReadOnly) ||
+    if (!file.open(QIODevice::ReadOnly) ||
         !file.seek(std::max<qint64>(file.size() - kTailBytes, 0))) {
         return;
     }
     const std::size_t count = check(asText(file.read(kTailBytes)));
-    if (count > 0 && !cutTail(_descriptor, count)) {
+    if (count > 0 && !cutTail(_opening->descriptor, count)) {
         report("write", errno);
     }
 }
@@ -171,18 +246,26 @@ bool t_outputFile::flush() {
         return false;
     }
     std::size_t done = 0;
-    while (done < _buffer.size()) {
-        const ssize_t count = ::write(_descriptor, _buffer.data() + done, _buffer.size() - done);
-        if (count >= 0) {
-            done += count;
-        } else if (errno != EINTR) {
-            const int error = errno;
-            if (done > 0 && !cutTail(_descriptor, done)) {
-                _buffer.erase(0, done);
+    int error = 0;
+    {
+        // Whole records, and none of another output's in between.
+        const std::scoped_lock lock(_opening->writing);
+        const int descriptor = _opening->descriptor;
+        while (done < _buffer.size() && error == 0) {
+            const ssize_t count = ::write(descriptor, _buffer.data() + done, _buffer.size() - done);
+            if (count >= 0) {
+                done += count;
+            } else if (errno != EINTR) {
+                error = errno;
+                if (done > 0 && !cutTail(descriptor, done)) {
+                    _buffer.erase(0, done);
+                }
             }
-            report("write", error);
-            return false;
         }
+    }
+    if (error != 0) {
+        report("write", error);
+        return false;
     }
     if (done > 0) {
         std::erase(_failedPaths, _path);
@@ -199,17 +282,27 @@ bool t_outputFile::writeNow(std::string_view record) {
 bool t_outputFile::close() {
     if (isOpen()) {
         _lostRecords |= !flush();
-        if (_identity) {
-            // Before the lock goes with the descriptor, so that the next holder's entry stays.
-            const std::scoped_lock lock(heldMutex);
-            heldFiles.erase(*std::exchange(_identity, std::nullopt));
+        int error = 0;
+        {
+            const std::scoped_lock lock(openingsMutex);
+            if (--_opening->users == 0) {
+                if (_opening->identity) {
+                    openings.erase(*_opening->identity);
+                }
+                if (_opening->lockHolder >= 0) {
+                    ::close(_opening->lockHolder);
+                }
+                if (::close(_opening->descriptor) != 0) {
+                    error = errno;
+                }
+            }
         }
-        if (::close(_descriptor) != 0) {
-            report("write", errno);
+        _opening.reset();
+        _buffer.clear();
+        if (error != 0) {
+            report("write", error);
             _lostRecords = true;
         }
-        _descriptor = -1;
-        _buffer.clear();
     }
     return !_lostRecords;
 }

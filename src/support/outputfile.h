@@ -4,12 +4,9 @@
 
 #include <deque>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-
-#include <sys/types.h>
 
 /// Receives the text of a failure that the user must hear of.
 using t_reporter = std::function<void(const std::string& message)>;
@@ -18,9 +15,14 @@ using t_tailCheck = std::function<std::size_t(std::string_view tail)>;
 
 /// A file that the program writes: the one place that opens, appends or truncates, and reports.
 ///
-/// While it is open, the file is held against other writers: another process, or another
-/// t_outputFile, cannot open it, is told who is writing it, and leaves it as it was. Should that
-/// writer get the file later, it continues it whatever the mode. Readers are not hindered.
+/// While it is open, the file is held against other processes: one that comes to it is told that
+/// another process is writing it, and leaves it as it was. This process then leaves that file alone
+/// for the rest of the run, even once it is free, so that two runs never mix their records in it;
+/// its writers go on with their next files. Readers are not hindered.
+///
+/// The outputs of this process that name one file, by the same path, through a link or through a
+/// device such as /dev/stdout, share one opening of it: the first truncates it if its mode says so,
+/// the others append, and each flush() reaches the file whole between those of the others.
 ///
 /// A failure is reported with the name and the reason, and once for each file until that has been
 /// written again: a writer that comes back to a file that still fails stays quiet. Each write() is
@@ -53,11 +55,14 @@ public:
     /// False when anything written since open() was lost.
     bool close();
 
-    bool isOpen() const { return _descriptor >= 0; }
+    bool isOpen() const { return _opening != nullptr; }
     /// The name last given to open(), whether that worked or not.
     const QString& path() const { return _path; }
     /// Whether the file was opened for appending and already held something, such as its header.
     bool isContinued() const { return _continued; }
+
+    /// The one opening of a file that all outputs naming it write through.
+    struct t_opening;
 
 private:
     void report(std::string_view action, int error);
@@ -67,9 +72,7 @@ private:
     QString _path;
     /// Files whose failure was reported and that have not been written since, the latest last.
     std::deque<QString> _failedPaths;
-    QString _heldPath; ///< the file that the last open() found held by another writer
-    std::optional<std::pair<dev_t, ino_t>> _identity; ///< of the regular file held open
-    int _descriptor = -1;
+    std::shared_ptr<t_opening> _opening; ///< while the file is open
     std::string _buffer;
     bool _resumable = false;
     bool _continued = false;

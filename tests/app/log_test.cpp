@@ -86,13 +86,14 @@ TEST_F(Log, GoesToStandardErrorWhileItCannotBeOpenedAndIsTriedAgainEachMinute) {
     set("logFile", dir.path("folder/log"));
     // Another process's hold: a locked opening that this process's outputs know nothing of.
     int otherProcess = -1;
-    // Each day's file fails once: for want of its folder, and then held by another process.
-    const std::tuple<QString, const char*, std::function<void()>> cases[] = {
+    // Each day's file fails once: for want of its folder, and then held by another process, whose
+    // file is left for the day even once it is free.
+    const std::tuple<QString, const char*, std::function<void()>, bool> cases[] = {
         {"log_120914", "No such file or directory",
-         [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("folder")); }},
-        {"log_120915", "another process is writing it", [&] { ::close(otherProcess); }},
+         [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("folder")); }, true},
+        {"log_120915", "another process is writing it", [&] { ::close(otherProcess); }, false},
     };
-    for (const auto& [name, reason, cure] : cases) {
+    for (const auto& [name, reason, cure, triedAgain] : cases) {
         const QString file = dir.path("folder/" + name);
         if (QDir(dir.path()).exists("folder")) {
             otherProcess =
@@ -108,13 +109,22 @@ TEST_F(Log, GoesToStandardErrorWhileItCannotBeOpenedAndIsTriedAgainEachMinute) {
         clock.advance(59s);
         app().slotMessage("within the minute", true);
         clock.advance(1s);
+        const std::string later = dateTimeText(currentDateAndTimeGPS(), u"yy-MM-dd hh:mm:ss");
         app().slotMessage("log again", true);
 
-        EXPECT_EQ(standardError.text(), "Cannot open " + file.toStdString() + ": " + reason + '\n' +
-                                            time + "00 failed\n" + time + "59 within the minute\n");
-        EXPECT_THAT(readFile(file), testing::EndsWith("log again\n"));
+        const std::string failed = "Cannot open " + file.toStdString() + ": " + reason + '\n' +
+                                   time + "00 failed\n" + time + "59 within the minute\n";
+        if (triedAgain) {
+            EXPECT_EQ(standardError.text(), failed);
+            EXPECT_THAT(readFile(file), testing::EndsWith("log again\n"));
+        } else {
+            EXPECT_EQ(standardError.text(), failed + later + " log again\n");
+            EXPECT_EQ(readFile(file), "");
+        }
         clock.advance(24h - 1min);
     }
+    app().slotMessage("the next day", true);
+    EXPECT_THAT(readFile(dir.path("folder/log_120916")), testing::EndsWith("the next day\n"));
 }
 
 // 02:30 does not exist in Berlin on that day, and German has a decimal comma and "Mrz".

@@ -118,6 +118,43 @@ TEST_F(PppProgramTest, TheExampleGivesItsStationInRealTimeAndFromItsFiles) {
     EXPECT_EQ(countOf(dir.read("batch_*"), "Single Point Positioning"), 120);
 }
 
+TEST_F(PppProgramTest, OutputsThatNameOneFileShareIt) {
+    // The example, with its feed and its positions into one file, by its name or as the output that
+    // the shell has sent to a file.
+    const auto replay = [&](const QStringList& keys) {
+        return runProcess(
+            "sh",
+            QStringList{
+                "-c",
+                R"(cd "$0" && { [ -e demo-output ] || ln -s . demo-output; } && exec "$@" >out)",
+                dir.path(), ruxProgram(), "--conf", sourceFile("examples/demo.rux"), "--file",
+                sourceFile("examples/demo.raw")} +
+                keys);
+    };
+    ASSERT_EQ(replay({"--key", "outFile", "feed"}).status, 0);
+    const std::string feed = dir.read("feed");
+    ASSERT_EQ(countOf(feed, "\n\n"), 120);
+
+    for (const QString name : {"/dev/stdout", "both"}) {
+        SCOPED_TRACE(name.toStdString());
+        const t_processResult result =
+            replay({"--key", "outFile", name, "--key", "nmeaFile", name});
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::string feedLines;
+        int sentences = 0;
+        for (const std::string& line : splitLines(dir.read(name == "both" ? "both" : "out"))) {
+            if (line.starts_with("$GPRMC") || line.starts_with("$GPGGA")) {
+                EXPECT_THAT(line, testing::ContainsRegex(R"(\*[0-9A-F]{2}\r?$)"));
+                ++sentences;
+            } else if (line != "no more data") {
+                feedLines += line + '\n';
+            }
+        }
+        EXPECT_EQ(sentences, 240);
+        EXPECT_EQ(feedLines, feed);
+    }
+}
+
 TEST_F(PppProgramTest, PostProcessingSaysWhyItFailed) {
     ASSERT_EQ(replayExample().status, 0);
     const QString missing = dir.path("no/such/file");

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -97,32 +98,98 @@ TEST_F(OutputFile, HoldsOnlyWholeRecordsOnAFullDiskAndGoesOnAfterwards) {
     EXPECT_EQ(dir.read("file"), "first\nsecond\nthird\nfourth\n");
 }
 
-TEST_F(OutputFile, IsNotWrittenByASecondWriterWhileItIsOpen) {
-    // A lock belongs to the opening, so a second t_outputFile meets it as another process would.
-    ASSERT_TRUE(file.open(dir.write("file", "first\n"), append));
-    std::vector<std::string> others;
-    t_outputFile other([&](const std::string& text) { others.push_back(text); });
-    for (const auto mode : {truncate, append, resume}) {
-        EXPECT_FALSE(other.open(dir.path("file"), mode));
-        other.write("second\n");
-        EXPECT_FALSE(other.close());
+TEST_F(OutputFile, IsSharedByTheOutputsOfTheRunThatNameIt) {
+    const QString path = dir.write("file", "old\n");
+    ASSERT_TRUE(QFile::link(path, dir.path("link")));
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    ASSERT_GE(descriptor, 0);
+    for (const QString& name : {path, dir.path("link"), QString("/dev/fd/%1").arg(descriptor)}) {
+        SCOPED_TRACE(name.toStdString());
+        dir.write("file", "old\n");
+        // The first output has nothing to write, as the positioning of a stream that never comes.
+        ASSERT_TRUE(file.open(path, truncate));
+        t_outputFile other([&](const std::string& text) { reports.push_back(text); });
+        ASSERT_TRUE(other.open(name, truncate));
+        EXPECT_FALSE(other.isContinued());
+        EXPECT_TRUE(other.writeNow("other 1\n"));
+        EXPECT_TRUE(file.writeNow("first 1\n"));
+        file.close();
+        // Still held against other processes while one output has it open.
+        const int theirs = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+        EXPECT_NE(::flock(theirs, LOCK_EX | LOCK_NB), 0);
+        EXPECT_TRUE(other.writeNow("other 2\n"));
+        EXPECT_TRUE(other.close());
+        EXPECT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0);
+        ::close(theirs);
+        EXPECT_EQ(dir.read("file"), "other 1\nfirst 1\nother 2\n");
     }
-    EXPECT_THAT(others, ElementsAre(HasSubstr("file: another output of this run writes it")));
-    EXPECT_TRUE(file.writeNow("third\n"));
-    EXPECT_EQ(dir.read("file"), "first\nthird\n");
+    ::close(descriptor);
 
-    // Once free, the file is continued by the writer that found it held, and emptied by another.
+    // Outputs in two threads, into a pipe that takes a few kB at a time: each record comes whole.
+    int ends[2] = {};
+    ASSERT_EQ(::pipe(ends), 0);
+    const QString pipe = QString("/dev/fd/%1").arg(ends[1]);
+    t_outputFile other([&](const std::string& text) { reports.push_back(text); });
+    ASSERT_TRUE(file.open(pipe, truncate));
+    ASSERT_TRUE(other.open(pipe, append));
+    ::close(ends[1]);
+    std::string received;
+    std::thread reader([&received, in = ends[0]] {
+        char buffer[4096];
+        for (ssize_t count = 0; (count = ::read(in, buffer, sizeof buffer)) > 0;) {
+            received.append(buffer, count);
+        }
+    });
+    const std::string record = std::string(100'000, 'x') + '\n';
+    const auto writeRecords = [&record](t_outputFile& output, char mark) {
+        for (int count = 0; count < 20; ++count) {
+            output.writeNow(mark + record);
+        }
+    };
+    std::thread writer(writeRecords, std::ref(other), 'o');
+    writeRecords(file, 'f');
+    writer.join();
     file.close();
-    EXPECT_TRUE(other.open(dir.path("file"), truncate));
-    EXPECT_TRUE(other.isContinued());
-    EXPECT_TRUE(other.writeNow("fourth\n"));
-    EXPECT_EQ(dir.read("file"), "first\nthird\nfourth\n");
     other.close();
-    t_outputFile later([](const std::string&) {});
-    EXPECT_TRUE(later.open(dir.path("file"), truncate));
-    EXPECT_TRUE(later.writeNow("fifth\n"));
-    EXPECT_EQ(dir.read("file"), "fifth\n");
+    reader.join();
+    ::close(ends[0]);
+    const std::vector<std::string> lines = splitLines(received);
+    EXPECT_EQ(lines.size(), 40U);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.size(), record.size()) << line.substr(0, 20);
+    }
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(OutputFile, LeavesAFileThatAnotherProcessHeldUntilItsNextFile) {
+    // The lock of an opening that this process's outputs know nothing of, as another process's is.
+    const QString path = dir.write("file", "theirs 1\n");
+    const int theirs = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+    ASSERT_GE(theirs, 0);
+    ASSERT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0);
+    for (const auto mode : {truncate, append, resume}) {
+        EXPECT_FALSE(file.open(path, mode));
+        file.write("mine\n");
+        EXPECT_FALSE(file.close());
+    }
+    EXPECT_THAT(reports, ElementsAre(HasSubstr("file: another process is writing it")));
+    ASSERT_EQ(::write(theirs, "theirs 2\n", 9), 9);
+    ::close(theirs);
+
+    // Free now, but what this run would write could come before the other run's last record.
+    t_outputFile later([&](const std::string& text) { reports.push_back(text); });
+    for (t_outputFile* output : {&file, &later}) {
+        for (const auto mode : {truncate, append, resume}) {
+            EXPECT_FALSE(output->open(path, mode));
+            EXPECT_FALSE(output->writeNow("mine\n"));
+        }
+    }
+    EXPECT_EQ(dir.read("file"), "theirs 1\ntheirs 2\n");
+    EXPECT_EQ(reports.size(), 1U);
+
+    EXPECT_TRUE(file.open(dir.path("next"), truncate));
+    EXPECT_TRUE(file.writeNow("mine\n"));
+    EXPECT_EQ(dir.read("next"), "mine\n");
 }
 
 TEST_F(OutputFile, NamesAnotherProcessAsTheWriterOfAFileItHolds) {
