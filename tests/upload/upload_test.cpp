@@ -253,7 +253,12 @@ TEST(TableRows, AreCheckedFieldByFieldAndSayWhyWithoutQuotingThem) {
     EXPECT_EQ(std::tuple(centre.problem, centre.mountpoint, centre.name, centre.weight),
               std::tuple(QString(), QString("CLK11"), QString("AC"), 1.5));
     const std::pair<const char*, std::string> cmbRows[] = {
+        // The window writes an empty cell as an empty field; the name and the weight may be so.
+        {"CLK11  1.5 ", ""},
+        {"CLK11 AC  ", ""},
+        {" AC 1 ", "no mountpoint given"},
         {"CLK11 AC", "2 fields instead of 3"},
+        {"CLK11 ", "1 field instead of 3"},
         {"CLK11 AC 1 x", "4 fields instead of 3"},
         {"CLK11 AC 1,5", "the weight is not a number above 0"},
         {"CLK11 AC nan", "the weight is not a number above 0"},
