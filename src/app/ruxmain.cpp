@@ -53,14 +53,27 @@ int runWindow(ruxApp& app, const std::vector<std::string>& said) {
     return status;
 }
 
-/// Runs a worker thread to its end; the event loop serves what it hands to the main thread.
+/// Runs a worker thread to its end; the event loop serves what it hands to the main thread. A
+/// signal asks the worker to stop after the record at hand, and fails the run, whose work is not
+/// all done.
 int runBatch(ruxApp& app, QThread& worker) {
     app.setMode(ruxApp::batchMode);
     ruxApp::setQuitOnLastWindowClosed(false); // closing a plot does not end the work
+    const t_interrupt interrupt;
+    bool stopped = false; // the worker's own flag reads false once it has ended
+    QObject::connect(&interrupt, &t_interrupt::interrupted, &app, [&app, &worker, &stopped] {
+        worker.requestInterruption();
+        stopped = true;
+        app.slotMessage(toByteArray(t_interrupt::endText()), true);
+    });
     QObject::connect(&worker, &QThread::finished, &app, &ruxApp::quit);
     worker.start();
     ruxApp::exec();
     worker.wait();
+    if (stopped) {
+        std::fprintf(stderr, "%s before the work was done\n", t_interrupt::endText().c_str());
+        return EXIT_FAILURE;
+    }
     return app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 

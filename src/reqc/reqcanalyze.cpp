@@ -68,7 +68,9 @@ void t_reqcAnalyze::analyzeFile(const QString& path, const t_ephs& ephs) {
     t_qualityCheck check(file.header(), ephs);
     while (const t_rnxEpo* epoch = file.nextEpoch()) {
         if (isInterruptionRequested()) {
-            return;
+            // The report then covers the epochs read so far.
+            log("The analysis of " + path.toStdString() + " was interrupted before its end");
+            break;
         }
         check.addEpoch(file.header(), *epoch);
     }

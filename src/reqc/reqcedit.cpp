@@ -155,12 +155,15 @@ void t_reqcEdit::editObservations(const QString& outputPath) {
             if (output.failed()) {
                 return;
             }
+            if (isInterruptionRequested()) {
+                break; // with what the thinner holds
+            }
         }
     } catch (const t_rnxError& error) {
         fail(std::string("Exception ") + error.what());
     }
     thinner.release();
-    if (!output.hasEpochs() && !failed()) {
+    if (!output.hasEpochs() && !failed() && !isInterruptionRequested()) {
         fail(noEpochReason(outputPath));
     }
     if (const std::string note = output.leftOutNote(); !note.empty()) {
