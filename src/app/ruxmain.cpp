@@ -23,6 +23,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <variant>
@@ -222,6 +223,9 @@ std::optional<std::vector<std::string>> loadConfiguration(ruxApp& app,
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A reader that goes away, as `| head` does, then fails the writes with EPIPE, which each
+    // output reports, instead of ending the run at once.
+    std::signal(SIGPIPE, SIG_IGN);
     // Before Qt takes its own options out of the arguments.
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {

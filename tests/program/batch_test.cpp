@@ -1,9 +1,10 @@
-// How a batch job ends on a signal.
+// How a batch job ends on a signal, and a run whose reader of standard output goes away.
 
 #include "output/rnxobsfile.h"
 #include "tests/support/apptest.h"
 #include "tests/support/process.h"
 #include "tests/support/rinextext.h"
+#include "tests/support/simulator.h"
 
 #include <atomic>
 #include <chrono>
@@ -178,4 +179,24 @@ TEST(Batch, EndsInOrderOnASignalAndSaysItsWorkIsNotDone) {
         EXPECT_GT(count, 0);
         EXPECT_LT(count, input.epochsWritten());
     }
+}
+
+TEST(Replay, WhoseReaderOfStandardOutputGoesAwayEndsInOrderAndFails) {
+    const t_tempDir dir;
+    constexpr int kEpochs = 600; // far more than a pipe holds
+    const QString raw =
+        dir.write("raw", t_simulator().rawFile("SIMU0", ruxTime("2024-08-18T10:00:00"), kEpochs));
+    QStringList arguments = ruxArguments(
+        dir,
+        {{"rnxPath", dir.path()}, {"rnxV3", "2"}, {"rnxSkel", ""}, {"outFile", "/dev/stdout"}});
+    arguments << "--file" << raw;
+    const t_processResult result = runProcess(
+        "/bin/bash", QStringList{"-c", R"("$0" "$@" | head -1 >/dev/null; exit "${PIPESTATUS[0]}")",
+                                 ruxProgram()} +
+                         arguments);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(countOf(result.err, "Cannot write /dev/stdout: Broken pipe\n"), 1) << result.err;
+    const std::string rinex = dir.read("SIMU*O");
+    EXPECT_EQ(countOf(rinex, "\n> 2"), kEpochs);
+    EXPECT_EQ(countOf(rinex, "END OF FILE"), 1);
 }
