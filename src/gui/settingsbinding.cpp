@@ -172,9 +172,14 @@ void t_settingsBinding::load(const QString& key) {
     if (!taken || taken != checkedText(key, shown)) {
         // After what the file's check has to say about the same value, which comes once the
         // window is there.
-        const std::string text = key.toStdString() + ": the window shows " +
-                                 quoted(textOf(shown)).toStdString() + " in place of " +
-                                 quoted(wanted).toStdString() + ", which its field cannot hold";
+        // A free text may be a password, and is not repeated.
+        const std::string text =
+            key.toStdString() +
+            (settingKind(key) == e_settingKind::freeText
+                 ? std::string(": the window cannot show the value of the file")
+                 : ": the window shows " + quoted(textOf(shown)).toStdString() + " in place of " +
+                       quoted(wanted).toStdString()) +
+            ", which its field cannot hold";
         QMetaObject::invokeMethod(
             ruxApp::instance(), [text] { say(text); }, Qt::QueuedConnection);
     }

@@ -489,3 +489,15 @@ TEST_F(WindowTest, GrowsWithTheChosenFont) {
 }
 
 } // namespace
+
+TEST_F(WindowTest, SaysThatAFieldCannotShowAFreeTextWithoutQuotingIt) {
+    // Longer than a line edit holds.
+    const QString password = "pw" + QString(40000, 'x');
+    set("uploadEphPassword", password);
+    t_windowUser user;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(countOf(messages(), "uploadEphPassword: the window cannot show the value of the "
+                                  "file, which its field cannot hold"),
+              1);
+    EXPECT_EQ(countOf(messages(), "pwxxx"), 0);
+}
