@@ -18,7 +18,7 @@ void reportUnusableRows(const char* key, QString (*problemOf)(const QString&)) {
     const QStringList rows = ruxSettings().list(key);
     for (int row = 0; row < rows.size(); ++row) {
         if (const QString problem = problemOf(rows[row]); !problem.isEmpty()) {
-            ruxApp::instance()->slotMessage(
+            ruxApp::instance()->slotOnce(
                 QString("%1 row %2: %3, not used").arg(key).arg(row + 1).arg(problem).toUtf8(),
                 true);
         }
@@ -34,7 +34,7 @@ t_realTimeRun::t_realTimeRun() : _ephUpload(std::make_unique<ruxEphUploadCaster>
     app.setPort(settings.integer("outEphPort"));
     app.setPortCorr(settings.integer("corrPort"));
     app.initCombination();
-    app.slotMessage("========== Start " RUX_NAME " v" RUX_VERSION " =========", true);
+    app.slotOnce("========== Start " RUX_NAME " v" RUX_VERSION " =========", true);
     reportUnusableRows("uploadMountpointsOut", &t_uploadEntry::problemOf);
     reportUnusableRows("combineStreams", &t_cmbEntry::problemOf);
 }

@@ -137,6 +137,10 @@ void ruxApp::slotResult(const QByteArray& msg, bool showOnScreen) {
     write(asText(msg), showOnScreen ? shownReach : hiddenReach);
 }
 
+void ruxApp::slotOnce(const QByteArray& msg, bool showOnScreen) {
+    write(asText(msg), showOnScreen ? shownReach : hiddenReach);
+}
+
 void ruxApp::logOnly(std::string_view message) {
     say(message, logOnlyReach);
 }

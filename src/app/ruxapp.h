@@ -110,6 +110,10 @@ public slots:
     /// by design and must all be kept, such as the solutions of a PPP client, the epochs of the
     /// combination and the scan of a stream's messages.
     void slotResult(const QByteArray& msg, bool showOnScreen);
+    /// As slotMessage(), but past the guard: for what is said once a run or once a reading of the
+    /// settings, and so is bounded by them. These are the start, the configuration read and the
+    /// end of a run, and each row, entry, line or key that the run cannot use, named by its place.
+    void slotOnce(const QByteArray& msg, bool showOnScreen);
     /// Pass an ephemeris on to the stores, the navigation files and the port. Main thread only.
     void slotNewGPSEph(const gpsephemeris& gpseph);
     void slotNewGlonassEph(const glonassephemeris& glonasseph);

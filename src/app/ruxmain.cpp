@@ -41,11 +41,11 @@ int runWindow(ruxApp& app, const std::vector<std::string>& said) {
     ruxWindow window;
     app.setMainWindow(&window);
     for (const std::string& message : said) {
-        app.slotMessage(toByteArray(message), true);
+        app.slotOnce(toByteArray(message), true);
     }
     const t_interrupt interrupt;
     QObject::connect(&interrupt, &t_interrupt::interrupted, &window, [&app, &window] {
-        app.slotMessage(toByteArray(t_interrupt::endText()), true);
+        app.slotOnce(toByteArray(t_interrupt::endText()), true);
         window.closeUnasked();
     });
     window.show();
@@ -65,7 +65,7 @@ int runBatch(ruxApp& app, QThread& worker) {
     QObject::connect(&interrupt, &t_interrupt::interrupted, &app, [&app, &worker, &stopped] {
         worker.requestInterruption();
         stopped = true;
-        app.slotMessage(toByteArray(t_interrupt::endText()), true);
+        app.slotOnce(toByteArray(t_interrupt::endText()), true);
     });
     QObject::connect(&worker, &QThread::finished, &app, &ruxApp::quit);
     worker.start();
@@ -133,7 +133,7 @@ int runRealTime(ruxApp& app, const std::optional<QString>& rawFileName) {
         }
         // Before the end, whose messages follow.
         if (t_interrupt::happened()) {
-            app.slotMessage(toByteArray(t_interrupt::endText()), true);
+            app.slotOnce(toByteArray(t_interrupt::endText()), true);
         }
     }
     if (t_interrupt::happened()) {
@@ -264,7 +264,7 @@ int main(int argc, char* argv[]) {
     }
     // With the log file that --key may have named.
     for (const std::string& note : *said) {
-        app.slotMessage(toByteArray(note), true);
+        app.slotOnce(toByteArray(note), true);
     }
     if (isPostProcessingSelected()) {
         t_postProcessing worker;

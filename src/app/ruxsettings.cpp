@@ -74,9 +74,9 @@ void ruxSettings::reRead() {
     // A running service goes on with what it has; the log tells what was not taken.
     ruxApp& app = *ruxApp::instance();
     for (const t_fileCheck::t_badValue& bad : check.badValues) {
-        app.slotMessage(toByteArray(bad.text + "; the value in use is kept"), true);
+        app.slotOnce(toByteArray(bad.text + "; the value in use is kept"), true);
     }
     for (const std::string& note : check.notes) {
-        app.slotMessage(toByteArray(note), true);
+        app.slotOnce(toByteArray(note), true);
     }
 }

@@ -127,7 +127,7 @@ void t_entryTable::addCheckedEntry(const QString& entry, int place) {
                                .arg(problem);
     if (!_reported.contains(entry)) {
         _reported.insert(entry);
-        ruxApp::instance()->slotMessage(("ruxWindow: " + reason).toUtf8(), true);
+        ruxApp::instance()->slotOnce(("ruxWindow: " + reason).toUtf8(), true);
     }
     addRefusedEntry(entry, reason);
 }

@@ -134,7 +134,7 @@ void ruxCaster::readMountPoints() {
         threads << thread.get();
     }
     emit mountPointsRead(threads);
-    emit newMessage(
+    ruxApp::instance()->slotOnce(
         toByteArray(formatText("Configuration read: %s, %d stream(s)",
                                qUtf8Printable(ruxApp::instance()->confFileName()), numStations())),
         true);
@@ -146,10 +146,10 @@ void ruxCaster::readMountPoints() {
 }
 
 void ruxCaster::reportRefused(int index, const QString& entry) {
-    emit newMessage(("ruxCaster: " + entryPlace(index, entry) + ": " +
-                     t_mountPoint::problemOf(entry) + ", not started")
-                        .toUtf8(),
-                    true);
+    ruxApp::instance()->slotOnce(("ruxCaster: " + entryPlace(index, entry) + ": " +
+                                  t_mountPoint::problemOf(entry) + ", not started")
+                                     .toUtf8(),
+                                 true);
 }
 
 /// The keys that name a stream, each of which leads nowhere when no stream has that name.
@@ -199,7 +199,7 @@ void ruxCaster::sayOnce(std::vector<QString> findings) {
     std::set<QString> said;
     for (QString& finding : findings) {
         if (!_said.contains(finding)) {
-            emit newMessage(("ruxCaster: " + finding).toUtf8(), true);
+            ruxApp::instance()->slotOnce(("ruxCaster: " + finding).toUtf8(), true);
         }
         said.insert(std::move(finding));
     }

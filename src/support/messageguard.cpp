@@ -60,33 +60,18 @@ bool t_messageGuard::pass(std::string_view text, int level, std::vector<t_summar
         collectDue(now, due);
     }
 
+    // A kind is remembered for its minute alone, which bounds the table however many kinds come.
     std::string kindText = kindOf(text);
     auto found = _kinds.find(kindText);
-    if (found != _kinds.end() && now >= found->second.minuteEnd) {
+    if (found == _kinds.end()) {
+        found = _kinds.emplace(std::move(kindText), t_kind{.minuteEnd = now + kMinute}).first;
+    } else if (now >= found->second.minuteEnd) {
         if (found->second.heldBack > 0) {
             due.push_back(summary(found->second));
         }
-        _kinds.erase(found);
-        found = _kinds.end();
+        found->second = {.minuteEnd = now + kMinute};
     }
-    t_kind* kind = nullptr;
-    if (found != _kinds.end()) {
-        kind = &found->second;
-    } else if (_kinds.size() >= kMaxKinds) {
-        collectDue(now, due);
-    }
-    if (kind == nullptr && _kinds.size() < kMaxKinds) {
-        kind = &_kinds[std::move(kindText)];
-        kind->minuteEnd = now + kMinute;
-    }
-    if (kind == nullptr) {
-        kind = &_others;
-        if (kind->said == 0 && kind->heldBack == 0) {
-            kind->minuteEnd = now + kMinute;
-        }
-        // None of the many kinds is let through, so that neither the log nor the table grows.
-        kind->said = _letThrough;
-    }
+    t_kind* kind = &found->second;
 
     if (kind->said < _letThrough) {
         ++kind->said;
@@ -113,12 +98,13 @@ std::vector<t_messageGuard::t_summary> t_messageGuard::rest() {
             lines.push_back(summary(kind));
         }
     }
-    if (_others.heldBack > 0) {
-        lines.push_back(summary(_others));
-    }
     _kinds.clear();
-    _others = {};
     return lines;
+}
+
+std::size_t t_messageGuard::kindsFollowed() {
+    const std::scoped_lock lock(_mutex);
+    return _kinds.size();
 }
 
 void t_messageGuard::collectDue(t_clock::t_duration now, std::vector<t_summary>& due) {
@@ -133,16 +119,16 @@ void t_messageGuard::collectDue(t_clock::t_duration now, std::vector<t_summary>&
         }
         return true;
     });
-    if (_others.heldBack > 0 && now >= _others.minuteEnd) {
-        due.push_back(summary(_others));
-        _others = {};
-    }
 }
 
-t_messageGuard::t_summary t_messageGuard::summary(const t_kind& kind) const {
-    const std::string count =
-        std::to_string(kind.heldBack) + (kind.heldBack == 1 ? " message" : " messages");
-    const std::string text = &kind == &_others ? "Messages of too many kinds at once, " + count
-                                               : kind.lastText + ", " + count + " like it";
-    return {text + std::string(kSkippedSinceLastReport), kind.level};
+t_messageGuard::t_summary t_messageGuard::summary(const t_kind& kind) {
+    // The count goes on the message's last line, not on one of its own.
+    std::string_view text = kind.lastText;
+    while (text.ends_with('\n') || text.ends_with('\r')) {
+        text.remove_suffix(1);
+    }
+    return {std::string(text) + ", " + std::to_string(kind.heldBack) +
+                (kind.heldBack == 1 ? " message" : " messages") + " like it" +
+                std::string(kSkippedSinceLastReport),
+            kind.level};
 }

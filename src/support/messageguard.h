@@ -11,7 +11,8 @@
 
 /// Holds back a message that comes again and again, so that no emitter can flood the log: a few of
 /// a kind are let through a minute, and the rest are counted and said as one line once that minute
-/// is over, or at the end.
+/// is over, or at the end. The first of a kind always passes, however many kinds there are; a kind
+/// is forgotten once its minute is over.
 ///
 /// Messages are of one kind when they come from the same source and read the same up to their
 /// numbers. The source is the text before the first ": ", where that is one word, such as a
@@ -23,9 +24,6 @@ class t_messageGuard {
 public:
     /// How many messages of a kind are let through a minute.
     static constexpr int kLetThrough = 3;
-    /// How many kinds are followed at once: beyond, the messages of new kinds are held back
-    /// together.
-    static constexpr std::size_t kMaxKinds = 1000;
 
     /// For a test of an emitter, which must see each of its messages.
     void setLetThrough(int perMinute) { _letThrough = perMinute; }
@@ -46,6 +44,8 @@ public:
     std::vector<t_summary> due();
     /// At the end: the summaries of all that is still held back.
     std::vector<t_summary> rest();
+    /// How many kinds are remembered now: those whose minute is not over.
+    std::size_t kindsFollowed();
 
     /// The kind of a message: its source, and its other text with each number made "#". Paths are
     /// kept as they are.
@@ -56,16 +56,15 @@ private:
         t_clock::t_duration minuteEnd{}; ///< monotonic
         int said = 0;
         int heldBack = 0;
-        std::string lastText; ///< the latest of those held back
+        std::string lastText{}; ///< the latest of those held back
         int level = 0;
     };
 
     void collectDue(t_clock::t_duration now, std::vector<t_summary>& due);
-    t_summary summary(const t_kind& kind) const;
+    static t_summary summary(const t_kind& kind);
 
     std::atomic<int> _letThrough = kLetThrough;
     std::mutex _mutex;
     std::map<std::string, t_kind, std::less<>> _kinds;
-    t_kind _others; ///< messages of new kinds while kMaxKinds are followed
     t_clock::t_duration _nextCollection{};
 };

@@ -360,6 +360,23 @@ TEST_F(WindowTest, KeepsStreamsThatItCannotTakeApartAndShowsNoAccount) {
     }
 }
 
+TEST_F(WindowTest, NamesEveryStreamThatItCannotTakeApartHoweverManyLikeItThereAre) {
+    QStringList loaded;
+    for (int i = 0; i < 6; ++i) {
+        loaded << QString("//u:pw@h:2101/SHORT%1 RTCM_3 0").arg(i);
+    }
+    set("mountPoints", loaded);
+    t_windowUser user;
+    const QString log = user.log();
+    for (int place = 1; place <= loaded.size(); ++place) {
+        EXPECT_EQ(log.count(QString("ruxWindow: mountPoints entry %1: 3 fields instead of 6, kept "
+                                    "unchanged")
+                                .arg(place)),
+                  1)
+            << log.toStdString();
+    }
+}
+
 TEST_F(WindowTest, KeepsUploadAndCombinationRowsThatItCannotTakeApart) {
     const QStringList combination = {"TOO SHORT", "CLK1 AC1 1.0 CLK2 AC2 1.0", "CLK3 AC3 1.0 "};
     set("combineStreams", combination);

@@ -341,6 +341,16 @@ TEST_F(StreamManager, AnEntryThatCannotBeAStreamIsReportedOnceAndConnectsNowhere
     }
 }
 
+TEST_F(StreamManager, SaysEveryStartAndReadingHoweverOftenARunStartsWithinAMinute) {
+    // As an operator does who stops and starts the run again and again in the window.
+    for (int i = 0; i < 5; ++i) {
+        run.reset();
+        start({});
+    }
+    EXPECT_EQ(countOf(messages(), "========== Start "), 5) << messages();
+    EXPECT_EQ(countOf(messages(), "Configuration read: "), 5) << messages();
+}
+
 TEST_F(StreamManager, SaysOnceThatPppMountNamesNoStream) {
     const std::string report = "ruxCaster: pppMount NONE names no stream of mountPoints, no PPP\n";
     // A stream of unknown format, so that no positioning starts.

@@ -78,6 +78,44 @@ TEST(StartUp, NamesAStreamEntryThatCannotStartAndAPppMountWithoutItsStream) {
     EXPECT_THAT(result.err, Not(HasSubstr("secret")));
 }
 
+TEST(StartUp, NamesEveryRowEntryAndLineThatCannotBeUsedHoweverManyLikeItThereAre) {
+    const t_tempDir dir;
+    constexpr int kRows = 6;
+    std::string content = "[General]\n";
+    std::string uploads;
+    std::string centres;
+    std::string streams;
+    for (int i = 0; i < kRows; ++i) {
+        const std::string separator = i == 0 ? "" : ", ";
+        uploads += separator + "\"h,x,M,secret,,,,,,,\"";
+        centres += separator + "\"CLK AC\"";
+        streams +=
+            separator + "\"//u:secret@127.0.0.1/M RTCM_3 50." + std::to_string(i) + " 8 no N\"";
+        content += "no key here\nx y=1\n";
+    }
+    const QString conf = dir.write("rux.conf", content + "uploadMountpointsOut=" + uploads +
+                                                   "\ncombineStreams=" + centres +
+                                                   "\nmountPoints=" + streams + "\n");
+    const t_processResult result = runRux(dir);
+    EXPECT_EQ(result.status, 1);
+    for (int i = 0; i < kRows; ++i) {
+        const std::string row = std::to_string(i + 1);
+        const std::string line = conf.toStdString() + ", line " + std::to_string(2 * i + 2);
+        for (const std::string& said :
+             {"uploadMountpointsOut row " + row + ": the port is not all digits, not used\n",
+              "combineStreams row " + row + ": 2 fields instead of 3, not used\n",
+              "ruxCaster: mountPoints entry " + row +
+                  " (127.0.0.1/M): no port given, not started\n",
+              line + ": this is no key=value line; it is left out\n",
+              conf.toStdString() + ", line " + std::to_string(2 * i + 3) +
+                  ": nothing reads the key of this line\n"}) {
+            EXPECT_EQ(countOf(result.err, said), 1) << said << result.err;
+        }
+    }
+    EXPECT_THAT(result.err, Not(HasSubstr("like it skipped")));
+    EXPECT_THAT(result.err, Not(HasSubstr("secret")));
+}
+
 TEST(StartUp, WithoutALogFileSaysOnStandardErrorWhatTheWindowWouldShow) {
     const t_tempDir dir;
     const QString entries = QString("//127.0.0.1:%1/GOOD RTCM_3 50 8 no 1, "

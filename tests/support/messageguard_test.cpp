@@ -109,18 +109,38 @@ TEST_F(MessageGuard, NeverHoldsBackTheCountOfAPacedReport) {
     EXPECT_EQ(offer(summaries), summaries);
 }
 
-TEST_F(MessageGuard, FollowsABoundedNumberOfKindsAndHoldsBackTheOthersTogether) {
-    std::vector<std::string> texts;
-    for (std::size_t i = 0; i < t_messageGuard::kMaxKinds + 500; ++i) {
-        texts.push_back("S" + std::to_string(i) + ": text");
+TEST_F(MessageGuard, LetsTheFirstOfEveryKindThroughHoweverManyAndForgetsThemAfterTheirMinute) {
+    // As many streams as a large caster serves, each with a message of its own, twice over.
+    std::vector<std::string> firsts;
+    std::vector<std::string> repeats;
+    for (int i = 0; i < 5000; ++i) {
+        firsts.push_back("S" + std::to_string(i) + ": Connection refused");
+        repeats.push_back(firsts.back());
+        repeats.push_back(firsts.back());
+        repeats.push_back(firsts.back());
     }
-    EXPECT_EQ(offer(texts).size(), t_messageGuard::kMaxKinds);
+    EXPECT_EQ(offer(firsts), firsts);
+    // Only what goes beyond a few of a kind is held back.
+    EXPECT_EQ(offer(repeats).size(), 2U * firsts.size());
+    EXPECT_EQ(guard.kindsFollowed(), firsts.size());
+
     clock.advance(1min);
-    EXPECT_THAT(guard.due(), ElementsAre(t_summary{"Messages of too many kinds at once, 500 "
-                                                   "messages skipped since the last report",
-                                                   1}));
-    // The kinds of the minute before are forgotten.
-    EXPECT_EQ(offer({texts.back()}).size(), 1U);
+    const std::vector<t_summary> summaries = guard.due();
+    ASSERT_EQ(summaries.size(), firsts.size());
+    EXPECT_THAT(summaries, testing::Contains(t_summary{"S4999: Connection refused, 1 message like "
+                                                       "it skipped since the last report",
+                                                       1}));
+    EXPECT_EQ(guard.kindsFollowed(), 0U);
+    EXPECT_EQ(offer({firsts.back()}).size(), 1U);
+}
+
+TEST_F(MessageGuard, KeepsTheCountOnTheLastLineOfTheMessage) {
+    const std::string refusal = "STA: Wrong caster response\nHTTP/1.1 401 Unauthorized\r\n";
+    offer({refusal, refusal, refusal, refusal, refusal});
+    EXPECT_THAT(guard.rest(),
+                ElementsAre(t_summary{"STA: Wrong caster response\nHTTP/1.1 401 Unauthorized, 2 "
+                                      "messages like it skipped since the last report",
+                                      1}));
 }
 
 } // namespace
