@@ -129,7 +129,14 @@ TEST_F(Settings, AFileIsCheckedAsTheCommandLineIs) {
          "ticked)"},
         {"rnxIntr=1 hour\nwaitTime=1,5\n", "waitTime",
          ", line 2: waitTime: \"1,5\" is not a whole number"},
+        {"ephPath=${RUX_UNSET}/gnss\n", "ephPath",
+         ", line 1: ephPath: the path names ${RUX_UNSET}, a variable that is not set"},
+        {"uploadMountpointsOut=\"h,80,M,pw,IGS08,0,a.sp3,${RUX_UNSET}/b/a.clk,1,2,3\"\n",
+         "uploadMountpointsOut",
+         ", line 1: uploadMountpointsOut: entry 1: its clock file names ${RUX_UNSET}, a variable "
+         "that is not set"},
     };
+    qunsetenv("RUX_UNSET");
     for (const auto& [content, key, reason] : cases) {
         dir.write("rux.conf", std::string(content) + "logFile=\n");
         const t_fileCheck check = app().settingsStore().load();
@@ -173,7 +180,19 @@ TEST_F(Settings, TakesWhatTheFieldsCanHoldAsTheirReadersRead) {
         {"logFile", "/data/log\rfile", std::nullopt},
         {"ntripVersion", "2s", "2s"},
         {"ntripVersion", "3", std::nullopt},
+        // A folder that expands to nothing would put the files elsewhere.
+        {"rnxPath", "${RUX_UNSET}", std::nullopt},
+        {"ephPath", "${RUX_SET}/gnss", "${RUX_SET}/gnss"},
+        {"reqcObsFile", "a.obs,${RUX_UNSET}/b.obs", std::nullopt},
+        {"logFile", "/data/${}/$RUX_UNSET/${RUX_UNSET", "/data/${}/$RUX_UNSET/${RUX_UNSET"},
+        // Only the folder of an upload's files is expanded; a password may hold anything.
+        {"uploadMountpointsOut", "h,80,M,pw,IGS08,0,${RUX_UNSET}/a.sp3,,1,2,3", std::nullopt},
+        {"uploadMountpointsOut", "h,80,M,pw,IGS08,0,a.sp3,${RUX_UNSET}/a.clk,1,2,3", std::nullopt},
+        {"uploadMountpointsOut", "h,80,M,${RUX_UNSET},IGS08,0,${RUX_SET}/up${GPSWD}.sp3,,1,2,3",
+         "h,80,M,${RUX_UNSET},IGS08,0,${RUX_SET}/up${GPSWD}.sp3,,1,2,3"},
     };
+    qputenv("RUX_SET", "/home/u");
+    qunsetenv("RUX_UNSET");
     for (const auto& [key, text, taken] : cases) {
         const std::variant<QVariant, std::string> value = valueFromText(key, text);
         if (taken) {
