@@ -14,6 +14,7 @@
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 using Settings = AppTest;
 
@@ -297,6 +298,36 @@ TEST_F(Settings, ABadValueInARereadFileIsSaidAndTheOneInUseKept) {
     EXPECT_TRUE(settings.isTicked("rnxV3"));
     EXPECT_FALSE(settings.value("outPort").isValid());
     EXPECT_EQ(countOf(messages(), "outPort: \"70000\""), 1) << messages();
+}
+
+TEST_F(Settings, ARereadTakesOnlyAWholeFile) {
+    const std::string conf = dir.path("rux.conf").toStdString();
+    const std::string stream = "mountPoints=//a:1/A RTCM_3 0 0 no 1\n";
+    dir.write("rux.conf", "waitTime=7\n" + stream);
+    ruxSettings settings;
+    EXPECT_EQ(settings.integer("waitTime"), 7);
+    const std::string kept = " the settings in use stay until a reread finds the file whole\n";
+    // As a copy or an editor leaves the file while it writes it.
+    const std::pair<std::string, std::string> cases[] = {
+        {"waitTime=9\nmountPo",
+         conf + ", line 2: this is no key=value line, as in a file caught while it is written;"},
+        {"waitTime=9\nmountPoints=//a:1/A RTC",
+         conf + ": the last line has no line end, as in a file caught while it is written;"},
+        {"waitTime=9\n" + stream + "no equals sign\n",
+         conf + ", line 3: this is no key=value line, as in a file caught while it is written;"},
+    };
+    for (const auto& [content, reason] : cases) {
+        dir.write("rux.conf", content);
+        settings.reRead();
+        settings.reRead();
+        EXPECT_EQ(settings.integer("waitTime"), 7) << content;
+        EXPECT_THAT(settings.list("mountPoints"), ElementsAre("//a:1/A RTCM_3 0 0 no 1"));
+        EXPECT_EQ(countOf(messages(), reason + kept), 1) << messages();
+    }
+    EXPECT_THAT(messages(), Not(HasSubstr("left out")));
+    dir.write("rux.conf", "waitTime=9\n" + stream);
+    settings.reRead();
+    EXPECT_EQ(settings.integer("waitTime"), 9);
 }
 
 TEST_F(Settings, TheFilesThatTheWindowAndTheExampleWriteAreTakenWhole) {
