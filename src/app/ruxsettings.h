@@ -39,8 +39,9 @@ public:
     void remove(const QString& key);
     /// Writes the configuration file. A failure is reported, and gives false.
     bool sync();
-    /// Takes over the configuration file if it has changed, and logs what in it could not be
-    /// taken: a value that its key cannot hold leaves the one in use as it is.
+    /// Takes over the configuration file if it has changed and reads whole, and logs what in it
+    /// could not be taken: a value that its key cannot hold leaves the one in use as it is, and a
+    /// file that does not read whole leaves them all.
     void reRead();
 
 private:

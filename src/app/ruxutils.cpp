@@ -91,6 +91,21 @@ void expandEnvVar(QString& str) {
     }
 }
 
+QString unsetVariable(const QString& str) {
+    for (int first = str.indexOf("${"); first >= 0; first = str.indexOf("${", first)) {
+        const int last = str.indexOf('}', first);
+        if (last < 0) {
+            break;
+        }
+        const QString name = str.mid(first + 2, last - first - 2);
+        if (!name.isEmpty() && !qEnvironmentVariableIsSet(qPrintable(name))) {
+            return name;
+        }
+        first = last + 1;
+    }
+    return {};
+}
+
 unsigned nmeaChecksum(std::string_view body) {
     unsigned checksum = 0;
     for (const char c : body) {

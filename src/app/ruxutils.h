@@ -30,6 +30,9 @@ std::string dateTimeText(const QDateTime& dateTime, QStringView pattern);
 
 /// Replaces each "${NAME}" by that environment variable's value, empty when it is not set.
 void expandEnvVar(QString& str);
+/// The name of the first variable that the text names as "${NAME}", read as `expandEnvVar` reads
+/// it, and that is not set; empty when there is none.
+QString unsetVariable(const QString& str);
 
 /// The exclusive or of the bytes between the "$" and the "*" of an NMEA sentence.
 unsigned nmeaChecksum(std::string_view body);

@@ -1,8 +1,10 @@
 #include "app/settingsdefaults.h"
 
 #include "app/ruxtime.h"
+#include "app/ruxutils.h"
 #include "support/numbertext.h"
 #include "support/portnumber.h"
+#include "upload/uploadentry.h"
 
 #include <QStringList>
 
@@ -392,6 +394,33 @@ bool holdsControlCharacter(const QString& text) {
 
 constexpr const char* kControlCharacter = "a control character (such as a tab or a line break)";
 
+/// A variable that is not set would expand to nothing, and move the files to another folder.
+std::string unsetVariableProblem(const QString& path) {
+    const QString name = unsetVariable(path);
+    return name.isEmpty() ? std::string()
+                          : "names ${" + name.toStdString() + "}, a variable that is not set";
+}
+
+/// Of the files of an upload row in use, only the folder is expanded: "${GPSWD}" in the name
+/// stands for the GPS week and day.
+std::string uploadRowProblem(const QString& row) {
+    const t_uploadEntry entry = t_uploadEntry::fromString(row);
+    if (!entry.problem.isEmpty()) {
+        return {}; // the row serves nothing, which the start of the run says
+    }
+    const auto folderOf = [](const QString& fileName) {
+        return fileName.left(fileName.lastIndexOf('/') + 1);
+    };
+    if (std::string problem = unsetVariableProblem(folderOf(entry.sp3FileName)); !problem.empty()) {
+        return "its SP3 file " + problem;
+    }
+    if (std::string problem = unsetVariableProblem(folderOf(entry.clockFileName));
+        !problem.empty()) {
+        return "its clock file " + problem;
+    }
+    return {};
+}
+
 /// "from 1 to 30", "from 0 on" or nothing, for a range of numbers.
 template <class Number>
 std::string rangeText(Number minimum, Number maximum, Number noLimit) {
@@ -437,12 +466,18 @@ std::variant<QVariant, std::string> checkedRealNumber(const QString& text, const
     return QVariant(text.trimmed());
 }
 
-std::variant<QVariant, std::string> checkedEntries(const QStringList& entries,
+std::variant<QVariant, std::string> checkedEntries(const QString& key, const QStringList& entries,
                                                    const QVariant& value) {
     for (int i = 0; i < entries.size(); ++i) {
         // The entry is not quoted: it may hold a password.
+        const std::string entry = "entry " + std::to_string(i + 1);
         if (holdsControlCharacter(entries[i])) {
-            return "entry " + std::to_string(i + 1) + " holds " + kControlCharacter;
+            return entry + " holds " + kControlCharacter;
+        }
+        if (key == "uploadMountpointsOut") {
+            if (const std::string problem = uploadRowProblem(entries[i]); !problem.empty()) {
+                return entry + ": " + problem;
+            }
         }
     }
     return value;
@@ -553,7 +588,7 @@ std::variant<QVariant, std::string> valueFromText(const QString& key, const QStr
     }
     case e_settingKind::list: {
         if (isAmong(key, kListKeysWithCommas)) {
-            return checkedEntries({text}, QStringList{text});
+            return checkedEntries(key, {text}, QStringList{text});
         }
         // As the file's own reader splits a list, with blanks around the entries dropped.
         QStringList entries;
@@ -562,11 +597,14 @@ std::variant<QVariant, std::string> valueFromText(const QString& key, const QStr
                 entries << entry.trimmed();
             }
         }
-        return checkedEntries(entries, entries);
+        return checkedEntries(key, entries, entries);
     }
     case e_settingKind::path:
         if (holdsControlCharacter(text)) {
             return std::string("the path holds ") + kControlCharacter;
+        }
+        if (const std::string problem = unsetVariableProblem(text); !problem.empty()) {
+            return "the path " + problem;
         }
         return QVariant(text);
     case e_settingKind::freeText:
@@ -577,7 +615,7 @@ std::variant<QVariant, std::string> valueFromText(const QString& key, const QStr
 
 std::variant<QVariant, std::string> checkedValue(const QString& key, const QVariant& value) {
     if (isListKey(key)) {
-        return checkedEntries(value.toStringList(), value);
+        return checkedEntries(key, value.toStringList(), value);
     }
     // A hand-written text with a comma in it arrives as a list.
     return valueFromText(key, value.type() == QVariant::StringList ? value.toStringList().join(',')

@@ -76,7 +76,8 @@ bool hasKeyShape(const QString& name) {
 /// lines that are no "key=value" and the keys that nothing reads; neither holds a password, as
 /// only the line's number and a text of a key's shape are given.
 std::map<QString, int> scanLines(const QString& fileName, const QByteArray& content,
-                                 std::vector<std::string>& notes) {
+                                 t_fileCheck& check) {
+    std::vector<std::string>& notes = check.notes;
     std::map<QString, int> lineOfKey;
     QString group;
     bool continued = false;
@@ -97,6 +98,7 @@ std::map<QString, int> scanLines(const QString& fileName, const QByteArray& cont
         if (name.isEmpty()) {
             notes.push_back(lineText(fileName, i + 1) +
                             "this is no key=value line; it is left out");
+            check.unreadLines.push_back(i + 1);
             continue;
         }
         const bool inGroup = !group.isEmpty() && group != "General";
@@ -120,7 +122,7 @@ std::map<QString, int> scanLines(const QString& fileName, const QByteArray& cont
 QVariantMap readKeys(const QString& fileName, const QByteArray& fileContent,
                      const QVariantMap& former, t_fileCheck& check) {
     const QByteArray content = withoutByteOrderMark(fileContent);
-    const std::map<QString, int> lineOfKey = scanLines(fileName, content, check.notes);
+    const std::map<QString, int> lineOfKey = scanLines(fileName, content, check);
     // QSettings would take the mark for a part of the first key.
     QTemporaryFile copy;
     if (content.size() != fileContent.size() && copy.open()) {
@@ -216,11 +218,27 @@ t_fileCheck t_settingsStore::load() {
 t_fileCheck t_settingsStore::reRead() {
     const std::scoped_lock lock(_mutex);
     const QByteArray content = contentOf(_fileName);
-    if (content == _fileContent) {
+    if (content == _fileContent || content == _leftContent) {
         return {};
     }
     t_fileCheck check;
-    if (QVariantMap keys = readKeys(_fileName, content, values(), check); !keys.isEmpty()) {
+    QVariantMap keys = readKeys(_fileName, content, values(), check);
+    // A copy or an editor that is still writing the file leaves it cut, most often inside a line.
+    const std::string wait = ", as in a file caught while it is written; the settings in use stay "
+                             "until a reread finds the file whole";
+    t_fileCheck left;
+    if (!check.unreadLines.empty()) {
+        left.notWhole =
+            lineText(_fileName, check.unreadLines.front()) + "this is no key=value line" + wait;
+    } else if (!content.isEmpty() && !content.endsWith('\n')) {
+        left.notWhole = _fileName.toStdString() + ": the last line has no line end" + wait;
+    }
+    if (left.notWhole) {
+        _leftContent = content;
+        return left;
+    }
+    _leftContent.clear();
+    if (!keys.isEmpty()) {
         _values = std::move(keys);
         _fileContent = content;
         return check;
@@ -266,6 +284,7 @@ QVariantMap& t_settingsStore::values() {
 
 QVariantMap t_settingsStore::loadFile(t_fileCheck& check) {
     _refused.clear();
+    _leftContent.clear();
     std::variant<QByteArray, std::string> content = readContent(_fileName);
     if (auto* reason = std::get_if<std::string>(&content)) {
         check.unreadable = std::move(*reason);

@@ -20,6 +20,11 @@ struct t_fileCheck {
     std::vector<t_badValue> badValues;
     /// Lines that are no "key=value", and keys that nothing reads: said, but harmless.
     std::vector<std::string> notes;
+    /// The numbers of the lines that are no "key=value", comment or group.
+    std::vector<int> unreadLines;
+    /// Why a reread took nothing of a file that does not read whole, as one caught while it is
+    /// written. Nothing else is then said of it.
+    std::optional<std::string> notWhole;
 };
 
 /// The settings in memory and the INI file behind them. Safe to use from any thread.
@@ -42,8 +47,9 @@ public:
     /// keeps no value. Invalid for any other key.
     QVariant refusedValue(const QString& key) const;
 
-    /// Replaces all values by the file's, if that has keys and has changed since it was last
-    /// loaded or saved. Otherwise values that were only set in memory live on.
+    /// Replaces all values by the file's, if that has keys, has changed since it was last
+    /// loaded, saved or left, and reads whole: each line a "key=value", a comment or a group, and
+    /// the last one ended. Otherwise values that were only set in memory live on.
     t_fileCheck reRead();
     /// Writes the file, for its owner only since it holds passwords. Gives the reason of a failure.
     std::optional<std::string> save();
@@ -58,4 +64,5 @@ private:
     std::optional<QVariantMap> _values;
     QVariantMap _refused;
     QByteArray _fileContent; ///< as last loaded or saved
+    QByteArray _leftContent; ///< as a reread last found it, when it did not read whole
 };

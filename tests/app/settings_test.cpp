@@ -14,6 +14,7 @@
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 using Settings = AppTest;
 
@@ -129,7 +130,14 @@ TEST_F(Settings, AFileIsCheckedAsTheCommandLineIs) {
          "ticked)"},
         {"rnxIntr=1 hour\nwaitTime=1,5\n", "waitTime",
          ", line 2: waitTime: \"1,5\" is not a whole number"},
+        {"ephPath=${RUX_UNSET}/gnss\n", "ephPath",
+         ", line 1: ephPath: the path names ${RUX_UNSET}, a variable that is not set"},
+        {"uploadMountpointsOut=\"h,80,M,pw,IGS08,0,a.sp3,${RUX_UNSET}/b/a.clk,1,2,3\"\n",
+         "uploadMountpointsOut",
+         ", line 1: uploadMountpointsOut: entry 1: its clock file names ${RUX_UNSET}, a variable "
+         "that is not set"},
     };
+    qunsetenv("RUX_UNSET");
     for (const auto& [content, key, reason] : cases) {
         dir.write("rux.conf", std::string(content) + "logFile=\n");
         const t_fileCheck check = app().settingsStore().load();
@@ -173,7 +181,19 @@ TEST_F(Settings, TakesWhatTheFieldsCanHoldAsTheirReadersRead) {
         {"logFile", "/data/log\rfile", std::nullopt},
         {"ntripVersion", "2s", "2s"},
         {"ntripVersion", "3", std::nullopt},
+        // A folder that expands to nothing would put the files elsewhere.
+        {"rnxPath", "${RUX_UNSET}", std::nullopt},
+        {"ephPath", "${RUX_SET}/gnss", "${RUX_SET}/gnss"},
+        {"reqcObsFile", "a.obs,${RUX_UNSET}/b.obs", std::nullopt},
+        {"logFile", "/data/${}/$RUX_UNSET/${RUX_UNSET", "/data/${}/$RUX_UNSET/${RUX_UNSET"},
+        // Only the folder of an upload's files is expanded; a password may hold anything.
+        {"uploadMountpointsOut", "h,80,M,pw,IGS08,0,${RUX_UNSET}/a.sp3,,1,2,3", std::nullopt},
+        {"uploadMountpointsOut", "h,80,M,pw,IGS08,0,a.sp3,${RUX_UNSET}/a.clk,1,2,3", std::nullopt},
+        {"uploadMountpointsOut", "h,80,M,${RUX_UNSET},IGS08,0,${RUX_SET}/up${GPSWD}.sp3,,1,2,3",
+         "h,80,M,${RUX_UNSET},IGS08,0,${RUX_SET}/up${GPSWD}.sp3,,1,2,3"},
     };
+    qputenv("RUX_SET", "/home/u");
+    qunsetenv("RUX_UNSET");
     for (const auto& [key, text, taken] : cases) {
         const std::variant<QVariant, std::string> value = valueFromText(key, text);
         if (taken) {
@@ -278,6 +298,36 @@ TEST_F(Settings, ABadValueInARereadFileIsSaidAndTheOneInUseKept) {
     EXPECT_TRUE(settings.isTicked("rnxV3"));
     EXPECT_FALSE(settings.value("outPort").isValid());
     EXPECT_EQ(countOf(messages(), "outPort: \"70000\""), 1) << messages();
+}
+
+TEST_F(Settings, ARereadTakesOnlyAWholeFile) {
+    const std::string conf = dir.path("rux.conf").toStdString();
+    const std::string stream = "mountPoints=//a:1/A RTCM_3 0 0 no 1\n";
+    dir.write("rux.conf", "waitTime=7\n" + stream);
+    ruxSettings settings;
+    EXPECT_EQ(settings.integer("waitTime"), 7);
+    const std::string kept = " the settings in use stay until a reread finds the file whole\n";
+    // As a copy or an editor leaves the file while it writes it.
+    const std::pair<std::string, std::string> cases[] = {
+        {"waitTime=9\nmountPo",
+         conf + ", line 2: this is no key=value line, as in a file caught while it is written;"},
+        {"waitTime=9\nmountPoints=//a:1/A RTC",
+         conf + ": the last line has no line end, as in a file caught while it is written;"},
+        {"waitTime=9\n" + stream + "no equals sign\n",
+         conf + ", line 3: this is no key=value line, as in a file caught while it is written;"},
+    };
+    for (const auto& [content, reason] : cases) {
+        dir.write("rux.conf", content);
+        settings.reRead();
+        settings.reRead();
+        EXPECT_EQ(settings.integer("waitTime"), 7) << content;
+        EXPECT_THAT(settings.list("mountPoints"), ElementsAre("//a:1/A RTCM_3 0 0 no 1"));
+        EXPECT_EQ(countOf(messages(), reason + kept), 1) << messages();
+    }
+    EXPECT_THAT(messages(), Not(HasSubstr("left out")));
+    dir.write("rux.conf", "waitTime=9\n" + stream);
+    settings.reRead();
+    EXPECT_EQ(settings.integer("waitTime"), 9);
 }
 
 TEST_F(Settings, TheFilesThatTheWindowAndTheExampleWriteAreTakenWhole) {

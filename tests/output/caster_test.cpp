@@ -241,6 +241,29 @@ TEST_F(StreamManager, AppliesAChangedFileAndOnlyThat) {
         waitUntil([&] { return caster.openConnections() == 0 && second.openConnections() == 2; }));
 }
 
+TEST_F(StreamManager, AFileCaughtHalfWrittenEndsNoStream) {
+    t_scriptedCaster second;
+    set("onTheFlyInterval", "1 min");
+    start({entryFor(caster, "FIRST")});
+    ASSERT_TRUE(waitUntil([&] { return caster.openConnections() == 1; }));
+
+    const std::string whole = "mountPoints=" + entryFor(second, "NEXT0").toStdString() + '\n';
+    dir.write("rux.conf", "onTheFlyInterval=1 min\nmountPo");
+    clock.advance(60s);
+    ASSERT_TRUE(waitForMessage("rux.conf, 1 stream(s)", 2));
+    dir.write("rux.conf", whole.substr(0, whole.size() - 20));
+    clock.advance(60s);
+    ASSERT_TRUE(waitForMessage("rux.conf, 1 stream(s)", 3));
+    EXPECT_EQ(second.connections(), 0);
+    EXPECT_EQ(countOf(messages(), "caught while it is written"), 2) << messages();
+    EXPECT_THAT(messages(), Not(HasSubstr("not started")));
+
+    dir.write("rux.conf", whole);
+    clock.advance(60s);
+    EXPECT_TRUE(waitUntil([&] { return second.connections() == 1; }));
+    EXPECT_EQ(countOf(messages(), "FIRST: Get data"), 1);
+}
+
 TEST_F(StreamManager, ANewPasswordContinuesTheStreamsFileButANewRunDoesNot) {
     set("rnxPath", dir.path());
     const auto recordsAfter = [&](const char* account, const std::string& bytes) {

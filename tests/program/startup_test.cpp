@@ -178,7 +178,10 @@ TEST(StartUp, ABadCommandLineIsAUsageErrorAndStartsNothing) {
         {{"--nw", "--key", "pppRefCrdX", "4180000,000"},
          R"(--key pppRefCrdX: "4180000,000" is not a number, written with "." before its )"
          R"(decimals as in 0.25)"},
+        {{"--nw", "--key", "rnxPath", "${RUX_UNSET}"},
+         "--key rnxPath: the path names ${RUX_UNSET}, a variable that is not set"},
     };
+    qunsetenv("RUX_UNSET");
     for (const auto& [arguments, reason] : cases) {
         const t_processResult result =
             runProcess(ruxProgram(), QStringList{"--key", "logFile", dir.path("log")} + arguments);
@@ -205,10 +208,14 @@ TEST(StartUp, AFileIsCheckedAsTheCommandLineIsAndABadOneStartsNothing) {
                                            "which takes 2 (ticked) or 0 (not ticked)\n"},
         {"pppRefCrdX=abc\n", conf + ", line 1: pppRefCrdX: \"abc\" is not a number, written with "
                                     "\".\" before its decimals as in 0.25\n"},
+        {"uploadMountpointsOut=\",,,,IGS08,0,${RUX_UNSET}/up.sp3\"\n",
+         conf + ", line 1: uploadMountpointsOut: entry 1: its SP3 file names ${RUX_UNSET}, a "
+                "variable that is not set\n"},
         {std::string("waitTime=5\n\0\x7f", 13),
          "Cannot read " + conf + ": it holds binary data, not lines of key=value\n"},
     };
     const t_keys keys = {{"logFile", dir.path("log")}, {"ephPath", dir.path()}};
+    qunsetenv("RUX_UNSET");
     for (const auto& [content, reason] : cases) {
         dir.write("rux.conf", content);
         const t_processResult result = replay(dir, demo, keys);
