@@ -10,7 +10,9 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -238,6 +240,20 @@ TEST(Live, EndsInOrderOnCtrlCSigtermAndSighup) {
         run.expectOrderlyEnd(result, text);
         EXPECT_EQ(result.out, text + '\n');
     }
+}
+
+TEST(Live, ASignalIgnoredAtTheStartStaysIgnored) {
+    const t_heldEpochs run;
+    // As a run started with nohup, which a closed terminal or ssh session must not end.
+    t_process rux("nohup", QStringList(ruxProgram()) << ruxArguments(run.dir, run.keys()));
+    run.send();
+    rux.sendSignal(SIGHUP);
+    // A run that took it would have ended by now, and named it rather than the next.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    rux.sendSignal(SIGTERM);
+    const t_processResult result = rux.wait();
+    run.expectOrderlyEnd(result, "Program ended by SIGTERM");
+    EXPECT_EQ(result.out, "Program ended by SIGTERM\n");
 }
 
 TEST(Live, ASignalClosesTheWindowAsQuitDoesWithoutAskingToSave) {
