@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -15,13 +16,25 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<int> caught = 0;
 std::atomic<int> wakeUpDescriptor = -1;
+/// What each of kEndingSignals did before, and does again at the end.
+struct sigaction formerActions[std::size(kEndingSignals)] = {};
 
-void setHandler(void (*handler)(int)) {
+/// A signal that was ignored when the program started stays so, as `nohup` and `trap '' HUP` ask.
+void catchEndingSignals() {
     struct sigaction action = {};
-    action.sa_handler = handler;
+    action.sa_handler = catch_signal;
     action.sa_flags = SA_RESTART;
-    for (const int signal : kEndingSignals) {
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        ::sigaction(kEndingSignals[i], nullptr, &formerActions[i]);
+        if (formerActions[i].sa_handler != SIG_IGN) {
+            ::sigaction(kEndingSignals[i], &action, nullptr);
+        }
+    }
+}
+
+void restoreEndingSignals() {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        ::sigaction(kEndingSignals[i], &formerActions[i], nullptr);
     }
 }
 
@@ -43,11 +56,11 @@ t_interrupt::t_interrupt() {
         _notifier->setEnabled(false);
         emit interrupted();
     });
-    setHandler(catch_signal);
+    catchEndingSignals();
 }
 
 t_interrupt::~t_interrupt() {
-    setHandler(SIG_DFL);
+    restoreEndingSignals();
     _notifier.reset();
     ::close(wakeUpDescriptor.exchange(-1));
 }

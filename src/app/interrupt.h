@@ -12,8 +12,9 @@ class QSocketNotifier;
 void catch_signal(int signal);
 
 /// Catches SIGINT, SIGTERM and SIGHUP for as long as it lives, so that Ctrl-C, `kill`, a service
-/// manager and a closed terminal all end a run in order. Signals that come after the first change
-/// nothing: the end that has begun goes on. There is at most one.
+/// manager and a closed terminal all end a run in order. One of them that was ignored when it
+/// began, as under `nohup`, stays ignored. Signals that come after the first change nothing: the
+/// end that has begun goes on. There is at most one.
 class t_interrupt : public QObject {
     Q_OBJECT
 

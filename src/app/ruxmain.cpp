@@ -94,11 +94,14 @@ std::string nothingToDo() {
                      " does not exist, and the command line sets" + unset;
 }
 
-/// Whether a replay writes anything: a file, a port or an upload. Standard error does not count,
-/// since it holds what a log file would.
+/// Whether a replay gives anything: a file, a port, an upload, or results that go to the log or,
+/// without one, to standard error, as the solutions of PPP and the scan's listing do.
 bool replayHasAnOutput() {
     const ruxSettings settings;
     const auto isSet = [&settings](const char* key) { return !settings.text(key).isEmpty(); };
+    if (isSet("pppMount") || (isSet("miscMount") && settings.isTicked("scanRTCM"))) {
+        return true;
+    }
     constexpr const char* kFiles[] = {"rnxPath",    "ephPath", "corrPath", "outFile",
                                       "rawOutFile", "logFile", "nmeaFile", "uploadEphHost"};
     constexpr const char* kPorts[] = {"outPort", "outUPort", "outEphPort", "corrPort", "nmeaPort"};

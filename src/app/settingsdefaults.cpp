@@ -210,6 +210,10 @@ struct t_realKey {
     double maximum;
 };
 constexpr double kNoRealLimit = std::numeric_limits<double>::infinity();
+/// The filter squares every sigma into a variance, which must stay finite. By those of the codes,
+/// the phases and a new position it also divides, so that theirs must stay above 0.
+constexpr double kSmallestSigma = 1e-150;
+constexpr double kLargestSigma = 1e150;
 constexpr t_realKey kRealKeys[] = {
     // Earth-centred coordinates and antenna offsets north, east and up [m]
     {"pppRefCrdX", -kNoRealLimit, kNoRealLimit},
@@ -227,12 +231,12 @@ constexpr t_realKey kRealKeys[] = {
     {"pppAudioResponse", 0.0, kNoRealLimit},
     {"cmbMaxres", 0.0, kNoRealLimit},
     // Sigmas [m], and [m/s] for the tropospheric white noise
-    {"pppSigmaCode", 0.0, kNoRealLimit},
-    {"pppSigmaPhase", 0.0, kNoRealLimit},
-    {"pppSigCrd0", 0.0, kNoRealLimit},
-    {"pppSigCrdP", 0.0, kNoRealLimit},
-    {"pppSigTrp0", 0.0, kNoRealLimit},
-    {"pppSigTrpP", 0.0, kNoRealLimit},
+    {"pppSigmaCode", kSmallestSigma, kLargestSigma},
+    {"pppSigmaPhase", kSmallestSigma, kLargestSigma},
+    {"pppSigCrd0", kSmallestSigma, kLargestSigma},
+    {"pppSigCrdP", 0.0, kLargestSigma},
+    {"pppSigTrp0", 0.0, kLargestSigma},
+    {"pppSigTrpP", 0.0, kLargestSigma},
     // Helmert transformation: translations [m], rotations [as], scale [1e-9], their rates per
     // year, and the reference epoch [y]
     {"trafo_dx", -kNoRealLimit, kNoRealLimit},

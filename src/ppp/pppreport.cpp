@@ -1,5 +1,6 @@
 #include "ppp/pppreport.h"
 
+#include "ppp/pppopt.h"
 #include "support/numbertext.h"
 
 namespace {
@@ -43,6 +44,18 @@ void appendParameter(std::string& out, const ruxParam& parameter, double sigma,
 }
 
 } // namespace
+
+std::string noPositionReason(std::string_view what, int epochs, const t_pppOpt& opt) {
+    std::string reason =
+        std::string(what) + " gave no position in any of its " + std::to_string(epochs) + " epochs";
+    if (opt.refCrdSet()) {
+        // A mistyped coordinate, such as one without its ".", keeps the filter from converging.
+        reason += formatText("; the filter starts from the reference coordinates pppRefCrdX, "
+                             "pppRefCrdY and pppRefCrdZ, %.3f %.3f %.3f m",
+                             opt.refCrd.x(), opt.refCrd.y(), opt.refCrd.z());
+    }
+    return reason;
+}
 
 t_pppReport::t_pppReport(std::string_view staID, const ruxTime& time)
     : _staID(staID), _time(time.timestr(1)) {}

@@ -6,6 +6,11 @@
 
 #include <string>
 
+struct t_pppOpt;
+
+/// Why `what`, such as "Post-processing", gave no position in any of its epochs.
+std::string noPositionReason(std::string_view what, int epochs, const t_pppOpt& opt);
+
 class t_pppReport {
 public:
     t_pppReport(std::string_view staID, const ruxTime& time);

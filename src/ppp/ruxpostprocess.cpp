@@ -6,6 +6,7 @@
 #include "output/rnxnavfile.h"
 #include "output/rnxobsfile.h"
 #include "ppp/obsfromrnx.h"
+#include "ppp/pppreport.h"
 #include "ppp/pppsettings.h"
 #include "ppp/ruxpppclient.h"
 #include "support/qtbytes.h"
@@ -85,7 +86,7 @@ public:
                    " is valid at the time of the observations, " + text(_earliest) + " to " +
                    text(_latest);
         }
-        return failure + " in any of its " + std::to_string(_epochs) + " epochs";
+        return noPositionReason("Post-processing", _epochs, _opt);
     }
 
 private:

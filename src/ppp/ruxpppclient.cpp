@@ -2,6 +2,7 @@
 
 #include "app/ruxapp.h"
 #include "decoders/observation.h"
+#include "ppp/pppreport.h"
 #include "ppp/pppsettings.h"
 #include "ppp/ruxmodel.h"
 #include "support/qtbytes.h"
@@ -60,6 +61,7 @@ void ruxPPPclient::putNewObs(const t_obs& obs) {
     if (_epoData.empty() || _epoData.back().tt != time) {
         processEpochs();
         _epoData.push_back({time, {}});
+        ++_epochs;
     }
     if (const auto satData = t_satData::fromObs(obs, _corrections.bias(obs.prn()))) {
         _epoData.back().put(*satData);
@@ -69,6 +71,12 @@ void ruxPPPclient::putNewObs(const t_obs& obs) {
 void ruxPPPclient::processHeldEpochs() {
     const std::scoped_lock lock(_mutex);
     processEpochs();
+}
+
+std::string ruxPPPclient::whyNoPosition(std::string_view staID) const {
+    const std::scoped_lock lock(_mutex);
+    return _positioned ? std::string()
+                       : noPositionReason(std::string(staID) + ": PPP", _epochs, _opt);
 }
 
 void ruxPPPclient::slotNewCorrections(const QList<QString>& corrList) {
@@ -122,6 +130,7 @@ void ruxPPPclient::processFrontEpoch() {
         }
     }
     if (const std::optional<Vector3> position = _model->update(located)) {
+        _positioned = true;
         emit newPosition(located.tt, position->x(), position->y(), position->z());
     }
 }

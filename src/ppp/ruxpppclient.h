@@ -39,6 +39,8 @@ public:
     void putNewObs(const t_obs& obs);
     /// Takes the newest epoch as complete, too. Epochs that wait for corrections go on waiting.
     void processHeldEpochs();
+    /// Why no epoch so far has given a position; empty once one has.
+    std::string whyNoPosition(std::string_view staID) const;
 
 public slots:
     void slotNewCorrections(const QList<QString>& corrList);
@@ -70,4 +72,6 @@ private:
     std::deque<t_epoData> _epoData; ///< oldest first
     t_outputFile _nmeaFile;
     std::unique_ptr<ruxModel> _model;
+    int _epochs = 0; ///< that began
+    bool _positioned = false;
 };

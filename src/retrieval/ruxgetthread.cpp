@@ -170,6 +170,7 @@ void ruxGetThread::runReplay() {
         if (block.isEmpty()) {
             if (_replayFile->error().empty()) {
                 std::puts("no more data");
+                reportMissingPositioning();
             } else {
                 reportFailure(_replayFile->error());
             }
@@ -179,6 +180,16 @@ void ruxGetThread::runReplay() {
         if (t_station* station = replayStation()) {
             station->process(block);
         }
+    }
+}
+
+/// The station of pppMount positions itself, or says why not, once it ends.
+void ruxGetThread::reportMissingPositioning() const {
+    const QByteArray wanted = ruxSettings().text("pppMount").toUtf8();
+    if (const auto station = _replayStations.find(wanted);
+        !wanted.isEmpty() && (station == _replayStations.end() || !station->second)) {
+        reportFailure("PPP gave no position: the recording holds no stream " +
+                      wanted.toStdString() + ", which pppMount names");
     }
 }
 

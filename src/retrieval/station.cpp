@@ -1,5 +1,6 @@
 #include "retrieval/station.h"
 
+#include "app/interrupt.h"
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
@@ -21,7 +22,7 @@ constexpr t_clock::t_duration kUndecodedLimit = std::chrono::minutes(1);
 t_station::t_station(ruxGetThread& thread, const t_stopSignal& stop, const t_mountPoint& mountPoint,
                      const t_streamFormat& format, bool replay)
     : _thread(thread), _staID(thread.staID()), _formatText(mountPoint.format),
-      _decodesAnyBytes(format.decodesAnyBytes),
+      _decodesAnyBytes(format.decodesAnyBytes), _replay(replay),
       _wrongEpochs(_staID.toStdString() + ": Wrong observation epoch(s)", "record"),
       _oldObservations(_staID.toStdString() + ": old observation(s)", "record"),
       _repeatedObservations(_staID.toStdString() + ": observation(s) coming more than once",
@@ -49,6 +50,12 @@ t_station::~t_station() {
     reportHeldBack(true);
     if (_pppClient) {
         _pppClient->processHeldEpochs();
+        // A replay that was asked for positions and gave none has failed; a stopped one has not
+        // done its work.
+        if (const std::string reason = _pppClient->whyNoPosition(_staID.toStdString());
+            _replay && !reason.empty() && !t_interrupt::happened()) {
+            reportFailure(reason);
+        }
     }
 }
 

@@ -41,6 +41,7 @@ private:
     const QByteArray _staID;
     const QByteArray _formatText;
     const bool _decodesAnyBytes;
+    const bool _replay;
     std::unique_ptr<GPSDecoder> _decoder;
     std::vector<std::string> _errorLines;
     std::optional<t_epochCheck> _epochCheck; ///< a replay takes every epoch

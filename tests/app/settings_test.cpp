@@ -121,7 +121,13 @@ TEST_F(Settings, AFileIsCheckedAsTheCommandLineIs) {
         {"pppRefCrdX=4180000,000\n", "pppRefCrdX",
          ", line 1: pppRefCrdX: \"4180000,000\" is not a number, written with \".\" before its "
          "decimals as in 0.25"},
-        {"pppSigCrd0=-1\n", "pppSigCrd0", ", line 1: pppSigCrd0: \"-1\" is not a number from 0 on"},
+        {"pppSigCrd0=-1\n", "pppSigCrd0",
+         ", line 1: pppSigCrd0: \"-1\" is not a number from 1e-150 to 1e+150"},
+        {"pppSigmaCode=0\n", "pppSigmaCode",
+         ", line 1: pppSigmaCode: \"0\" is not a number from 1e-150 to 1e+150"},
+        {"pppSigCrdP=1e300\n", "pppSigCrdP",
+         ", line 1: pppSigCrdP: \"1e300\" is not a number from 0 to 1e+150"},
+        {"pppSync=-1\n", "pppSync", ", line 1: pppSync: \"-1\" is not a number from 0 on"},
         {"mountPoints=//a:1/A RTCM_3 0 0 no 1, \"//b:1/B\\tRTCM_3 0 0 no 1\"\n", "mountPoints",
          ", line 1: mountPoints: entry 2 holds a control character (such as a tab or a line "
          "break)"},

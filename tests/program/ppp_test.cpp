@@ -63,11 +63,14 @@ t_keys operator+(t_keys keys, const t_keys& more) {
 
 class PppProgramTest : public testing::Test {
 protected:
-    /// Runs the example as it stands, with the test's folder as the working directory.
-    t_processResult replayExample() const {
-        return runProcess("sh", {"-c", R"(cd "$0" && ln -s . demo-output && exec "$@")", dir.path(),
-                                 ruxProgram(), "--conf", sourceFile("examples/demo.rux"), "--file",
-                                 sourceFile("examples/demo.raw")});
+    /// Runs the example as it stands, or with `keys` as "--key", key, value..., with the test's
+    /// folder as the working directory.
+    t_processResult replayExample(const QStringList& keys = {}) const {
+        return runProcess(
+            "sh", QStringList{"-c", R"(cd "$0" && ln -sfn . demo-output && exec "$@")", dir.path(),
+                              ruxProgram(), "--conf", sourceFile("examples/demo.rux"), "--file",
+                              sourceFile("examples/demo.raw")}
+                      << keys);
     }
 
     /// The keys that post-process what replayExample() has written.
@@ -240,6 +243,43 @@ TEST_F(PppProgramTest, PostProcessingWithoutAPositionSaysWhy) {
         EXPECT_EQ(result.status, 1) << reason;
         EXPECT_EQ(result.err, reason);
         EXPECT_THAT(dir.read("out"), Not(HasSubstr("  PPP ")));
+    }
+    // Between the filter's warnings.
+    const t_processResult wrongStart = postProcess(
+        exampleFiles() + kPhaseModel +
+        t_keys{{"pppRefCrdX", "4180000000"}, {"pppRefCrdY", "660000"}, {"pppRefCrdZ", "4756600"}});
+    EXPECT_EQ(wrongStart.status, 1);
+    EXPECT_EQ(
+        countOf(wrongStart.err,
+                "\nPost-processing gave no position in any of its 120 epochs; the filter "
+                "starts from the reference coordinates pppRefCrdX, pppRefCrdY and pppRefCrdZ, "
+                "4180000000.000 660000.000 4756600.000 m\n"),
+        1)
+        << wrongStart.err;
+}
+
+TEST_F(PppProgramTest, AReplayWithoutAPositionSaysWhy) {
+    const std::pair<QStringList, std::string> failures[] = {
+        {{"--key", "pppRefCrdX", "4180000000"},
+         "DEMO: PPP gave no position in any of its 120 epochs; the filter starts from the "
+         "reference coordinates pppRefCrdX, pppRefCrdY and pppRefCrdZ, 4180000000.000 660000.000 "
+         "4756600.000 m\n"},
+        {{"--key", "pppMount", "ELSE"},
+         "PPP gave no position: the recording holds no stream ELSE, which pppMount names\n"},
+        // Sigmas that the filter divides by, or whose squares are no number.
+        {{"--key", "pppSigmaCode", "0"},
+         "rux: --key pppSigmaCode: \"0\" is not a number from 1e-150 to 1e+150\n"},
+        {{"--key", "pppSigmaPhase", "1e300"},
+         "rux: --key pppSigmaPhase: \"1e300\" is not a number from 1e-150 to 1e+150\n"},
+        {{"--key", "pppSigCrd0", "0"},
+         "rux: --key pppSigCrd0: \"0\" is not a number from 1e-150 to 1e+150\n"},
+        {{"--key", "pppSigTrpP", "1e300"},
+         "rux: --key pppSigTrpP: \"1e300\" is not a number from 0 to 1e+150\n"},
+    };
+    for (const auto& [keys, reason] : failures) {
+        const t_processResult result = replayExample(keys);
+        EXPECT_EQ(result.status, 1) << reason;
+        EXPECT_EQ(countOf(result.err, reason), 1) << result.err;
     }
 }
 

@@ -10,7 +10,9 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -67,7 +69,7 @@ TEST(Replay, ThatFailsSaysWhyOnceAndExitsWith1) {
         {dir.write("capture", t_simulator().stream(kStart, 3)), rinex,
          "capture: it is no raw recording of RUX, which rawOutFile writes"},
         {file,
-         {{"rnxV3", "2"}, {"pppMount", "SIMU0"}},
+         {{"rnxV3", "2"}, {"miscMount", "SIMU0"}},
          "The replay has nowhere to write its results: set an output such as rnxPath, ephPath, "
          "corrPath, outFile, logFile or outPort\n"},
     };
@@ -75,6 +77,43 @@ TEST(Replay, ThatFailsSaysWhyOnceAndExitsWith1) {
         const t_processResult result = replay(dir, input, keys);
         EXPECT_EQ(result.status, 1) << reason;
         EXPECT_EQ(countOf(result.err, reason), 1) << result.err;
+    }
+}
+
+TEST(Replay, WhoseResultsGoOnlyToStandardErrorRuns) {
+    // The example without any of its files, and so without a log.
+    const QStringList example = {"--nw",
+                                 "--conf",
+                                 sourceFile("examples/demo.rux"),
+                                 "--key",
+                                 "logFile",
+                                 "",
+                                 "--key",
+                                 "rnxPath",
+                                 "",
+                                 "--key",
+                                 "ephPath",
+                                 "",
+                                 "--key",
+                                 "corrPath",
+                                 "",
+                                 "--key",
+                                 "nmeaFile",
+                                 "",
+                                 "--file",
+                                 sourceFile("examples/demo.raw")};
+    // Each names the result of every epoch.
+    const std::tuple<QStringList, const char*, int> cases[] = {
+        {{}, "DEMO  PPP ", 120},
+        {{"--key", "pppMount", "", "--key", "miscMount", "DEMO", "--key", "scanRTCM", "2"},
+         "DEMO: Received message type 1077",
+         120},
+    };
+    for (const auto& [keys, result, epochs] : cases) {
+        SCOPED_TRACE(result);
+        const t_processResult run = runProcess(ruxProgram(), QStringList(keys) << example);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(countOf(run.err, result), epochs);
     }
 }
 
@@ -238,6 +277,20 @@ TEST(Live, EndsInOrderOnCtrlCSigtermAndSighup) {
         run.expectOrderlyEnd(result, text);
         EXPECT_EQ(result.out, text + '\n');
     }
+}
+
+TEST(Live, ASignalIgnoredAtTheStartStaysIgnored) {
+    const t_heldEpochs run;
+    // As a run started with nohup, which a closed terminal or ssh session must not end.
+    t_process rux("nohup", QStringList(ruxProgram()) << ruxArguments(run.dir, run.keys()));
+    run.send();
+    rux.sendSignal(SIGHUP);
+    // A run that took it would have ended by now, and named it rather than the next.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    rux.sendSignal(SIGTERM);
+    const t_processResult result = rux.wait();
+    run.expectOrderlyEnd(result, "Program ended by SIGTERM");
+    EXPECT_EQ(result.out, "Program ended by SIGTERM\n");
 }
 
 TEST(Live, ASignalClosesTheWindowAsQuitDoesWithoutAskingToSave) {
