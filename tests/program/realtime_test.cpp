@@ -54,6 +54,26 @@ TEST(Replay, SkipsAStationOfUnknownFormatAndWritesAllOfTheOthers) {
     EXPECT_EQ(countOf(dir.read("feed"), "\n\n"), 5);
 }
 
+TEST(Replay, TakesEachEpochOnceAndForwardAsALiveStreamDoes) {
+    const t_simulator station;
+    // Recordings joined as `cat` joins them: the same twice, and two that overlap.
+    const std::tuple<std::string, int, const char*> cases[] = {
+        {station.rawFile("SIMU0", kStart, 10) + station.rawFile("SIMU0", kStart, 10), 10,
+         "SIMU0: observation(s) coming more than once"},
+        {station.rawFile("SIMU0", kStart, 10) + station.rawFile("SIMU0", kStart + 2, 12), 14,
+         "SIMU0: old observation(s)"},
+    };
+    for (const auto& [recording, epochs, report] : cases) {
+        const t_tempDir dir;
+        const t_processResult result = replay(dir, dir.write("raw", recording),
+                                              rinexKeys(dir, {{"outFile", dir.path("feed")}}));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(epochsIn(dir), epochs) << report;
+        EXPECT_EQ(countOf(dir.read("feed"), "\n\n"), epochs) << report;
+        EXPECT_THAT(dir.read("log_240818"), HasSubstr(report));
+    }
+}
+
 TEST(Replay, ThatFailsSaysWhyOnceAndExitsWith1) {
     const t_tempDir dir;
     const std::string good = t_simulator().rawFile("SIMU0", kStart, 3);
