@@ -35,7 +35,9 @@ ruxRinex::ruxRinex(const QByteArray& staID, const QUrl& mountPoint, const QByteA
       _nmea(nmea), _rnxScriptName(ruxSettings().path("rnxScript")),
       _sampler(ruxSettings().integer("rnxSampl")), _skeleton(mountPoint, ntripVersion, stop),
       _out(reportFailure),
-      _notLater(staID.toStdString() + ": epoch(s) not later than the last of the file", "epoch") {}
+      _notLater(staID.toStdString() + ": epoch(s) not later than the last of the file", "epoch") {
+    _out.continueBehindOthers();
+}
 
 ruxRinex::~ruxRinex() {
     while (!_queue.empty()) {
