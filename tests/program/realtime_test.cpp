@@ -74,6 +74,21 @@ TEST(Replay, TakesEachEpochOnceAndForwardAsALiveStreamDoes) {
     }
 }
 
+TEST(Replay, AppendsToItsFilesOnlyWhatIsLaterThanTheirLastEpoch) {
+    const t_tempDir dir;
+    const t_keys keys = rinexKeys(dir, {{"outFile", dir.path("feed")}, {"rnxAppend", "2"}});
+    for (const int start : {0, 0, 5}) {
+        const QString recording =
+            dir.write("raw", t_simulator().rawFile("SIMU0", kStart + start, 10));
+        EXPECT_EQ(replay(dir, recording, keys).status, 0);
+    }
+    EXPECT_EQ(epochsIn(dir), 15);
+    EXPECT_EQ(countOf(dir.read("feed"), "\n\n"), 15);
+    const std::string log = dir.read("log_240818");
+    EXPECT_THAT(log, HasSubstr("SIMU0: epoch(s) not later than the last of the file"));
+    EXPECT_THAT(log, HasSubstr("Feed file: epoch(s) not later than the last of the file"));
+}
+
 TEST(Replay, ThatFailsSaysWhyOnceAndExitsWith1) {
     const t_tempDir dir;
     const std::string good = t_simulator().rawFile("SIMU0", kStart, 3);
