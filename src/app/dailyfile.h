@@ -16,6 +16,8 @@ public:
     /// changed or it could not be opened before; only then is `baseName` looked at.
     bool write(const QString& baseName, QDate day, std::string_view record);
     bool isOpenFor(QDate day) const { return _file.isOpen() && day == _day; }
+    /// For records stamped with the current time; see t_outputFile::continueBehindOthers().
+    void continueBehindOthers() { _file.continueBehindOthers(); }
     void close() { _file.close(); }
 
 private:

@@ -12,7 +12,9 @@ constexpr std::chrono::minutes kRetryOpening{1};
 
 } // namespace
 
-t_logFile::t_logFile(t_reporter reporter) : _file(std::move(reporter)) {}
+t_logFile::t_logFile(t_reporter reporter) : _file(std::move(reporter)) {
+    _file.continueBehindOthers();
+}
 
 void t_logFile::write(std::string_view message, bool orStandardError) {
     const std::scoped_lock lock(_mutex);

@@ -63,6 +63,7 @@ ruxRawFile::ruxRawFile(const QByteArray& fileName, QByteArray staID, inpOutFlag 
     expandEnvVar(_fileName);
     if (flag == outputFile) {
         _recordFile.emplace(reportFailure, std::string(kVersionText), tornBlock);
+        _recordFile->continueBehindOthers();
         return;
     }
 

@@ -50,7 +50,7 @@ void t_epochSynchronizer::releaseUpTo(std::int64_t key) {
             _block.clear();
             appendLinesReversed(_block, epoch.mapped());
             _block += '\n';
-            _sink(_block);
+            _sink(epoch.key(), _block);
         }
     }
 }

@@ -11,8 +11,9 @@
 /// is the wait time newer.
 class t_epochSynchronizer {
 public:
-    /// Receives a released epoch: its lines, the last to arrive first, and an empty line.
-    using t_sink = std::function<void(std::string_view block)>;
+    /// Receives a released epoch: its key, and its lines, the last to arrive first, and an empty
+    /// line.
+    using t_sink = std::function<void(std::int64_t key, std::string_view block)>;
 
     explicit t_epochSynchronizer(t_sink sink) : _sink(std::move(sink)) {}
 

@@ -28,8 +28,16 @@ std::uint8_t digitAt(std::string_view line, std::size_t column) {
     return isDigit ? line[column] - '0' : 0;
 }
 
-/// From year, month, day, hour, minute and seconds; unset when they are no time.
-ruxTime parseTime(std::string_view text, bool twoDigitYear) {
+/// The first line of every version names the type of the file.
+bool isObservationFileStart(std::string_view line) {
+    constexpr std::size_t kFileTypeColumn = 20;
+    const std::string_view type = columns(line, kFileTypeColumn, 1);
+    return rnxLabel(line) == "RINEX VERSION / TYPE" && (type == "O" || type == "o");
+}
+
+} // namespace
+
+ruxTime parseRnxTime(std::string_view text, bool twoDigitYear) {
     constexpr std::pair<int, int> kRanges[] = {{0, 9999}, {1, 12}, {1, 31}, {0, 24}, {0, 60}};
     const std::vector<std::string_view> words = splitWords(text);
     std::array<int, std::size(kRanges)> parts = {};
@@ -50,15 +58,6 @@ ruxTime parseTime(std::string_view text, bool twoDigitYear) {
     return seconds >= 0.0 && seconds < 61.0 ? ruxTime().set(year, month, day, hour, minute, seconds)
                                             : ruxTime();
 }
-
-/// The first line of every version names the type of the file.
-bool isObservationFileStart(std::string_view line) {
-    constexpr std::size_t kFileTypeColumn = 20;
-    const std::string_view type = columns(line, kFileTypeColumn, 1);
-    return rnxLabel(line) == "RINEX VERSION / TYPE" && (type == "O" || type == "o");
-}
-
-} // namespace
 
 t_rnxObsFile::t_rnxObsFile(QString fileName)
     : t_rnxObsFile(expanded(std::move(fileName)), t_asItStands()) {
@@ -127,7 +126,7 @@ t_rnxEpo* t_rnxObsFile::nextEpoch() {
             readEvent(count.value_or(0));
             continue;
         }
-        _currEpo.tt = parseTime(columns(*line, 1, flagColumn - 1), !v3);
+        _currEpo.tt = parseRnxTime(columns(*line, 1, flagColumn - 1), !v3);
         if (!_currEpo.tt.valid() || count.value_or(-1) < 0) {
             fail("unreadable epoch line");
         }

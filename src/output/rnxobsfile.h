@@ -12,6 +12,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The time of an epoch line, from year, month, day, hour, minute and seconds; unset when they are
+/// no time. A year of two digits is one of version 2.
+ruxTime parseRnxTime(std::string_view text, bool twoDigitYear);
+
 /// Reads a RINEX observation file of version 2, 3 or 4 epoch by epoch, in constant memory.
 /// t_rnxObsOutput writes one.
 class t_rnxObsFile {

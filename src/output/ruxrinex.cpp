@@ -34,7 +34,10 @@ ruxRinex::ruxRinex(const QByteArray& staID, const QUrl& mountPoint, const QByteA
     : _staID(staID), _mountPoint(mountPoint), _latitude(latitude), _longitude(longitude),
       _nmea(nmea), _rnxScriptName(ruxSettings().path("rnxScript")),
       _sampler(ruxSettings().integer("rnxSampl")), _skeleton(mountPoint, ntripVersion, stop),
-      _out(reportFailure) {}
+      _out(reportFailure),
+      _notLater(staID.toStdString() + ": epoch(s) not later than the last of the file", "epoch") {
+    _out.continueBehindOthers();
+}
 
 ruxRinex::~ruxRinex() {
     while (!_queue.empty()) {
@@ -42,6 +45,9 @@ ruxRinex::~ruxRinex() {
     }
     if (ruxSettings().outputMode() != t_outputFile::e_mode::append) {
         writeEndOfFile();
+    }
+    if (const std::optional<std::string> line = _notLater.rest()) {
+        ruxApp::instance()->slotMessage(toByteArray(*line), true);
     }
 }
 
@@ -66,9 +72,15 @@ void ruxRinex::dumpEpoch() {
             closeFile();
             openFile(time, toDateTime(nominalTime));
         }
-        _text.clear();
-        appendRnxEpoch(_text, _builder.build(observations), _version, e_rnxMissing::zero);
-        _out.writeNow(_text);
+        const std::int64_t timeMs = epochKeyMs(time.gpsw(), time.gpssec());
+        if (_lastEpochMs && timeMs <= *_lastEpochMs) {
+            skipNotLater(time);
+        } else {
+            _lastEpochMs = timeMs;
+            _text.clear();
+            appendRnxEpoch(_text, _builder.build(observations), _version, e_rnxMissing::zero);
+            _out.writeNow(_text);
+        }
     }
     _queue.pop();
 }
@@ -148,13 +160,17 @@ bool ruxRinex::adoptHeaderOfFile() {
     if (!header.hasObsTypes()) {
         return false;
     }
-    _out.trimTail([&header](std::string_view tail) {
+    _out.trimTail([this, &header](std::string_view tail) {
         // The file goes on, so it has not ended.
         const std::string end = endOfFileEvent(header.version);
-        if (!end.empty() && tail.ends_with('\n' + end)) {
-            return end.size();
+        const std::size_t cut =
+            !end.empty() && tail.ends_with('\n' + end) ? end.size() : tornRnxEpoch(tail, header);
+        if (const std::optional<ruxTime> last =
+                lastRnxEpoch(tail.substr(0, tail.size() - cut), header)) {
+            const std::int64_t lastMs = epochKeyMs(last->gpsw(), last->gpssec());
+            _lastEpochMs = std::max(_lastEpochMs.value_or(lastMs), lastMs);
         }
-        return tornRnxEpoch(tail, header);
+        return cut;
     });
     _version = header.version;
     _builder.setHeader(header);
@@ -164,6 +180,18 @@ bool ruxRinex::adoptHeaderOfFile() {
 void ruxRinex::writeEndOfFile() {
     if (const std::string end = endOfFileEvent(_version); !end.empty()) {
         _out.write(end);
+    }
+}
+
+/// Tells, paced, of an epoch that would step back in the file or repeat one.
+void ruxRinex::skipNotLater(const ruxTime& time) {
+    const std::optional<std::string> line = _notLater.count([&] {
+        return _staID.toStdString() + ": epoch " +
+               dateTimeText(toDateTime(time), u"yyyy-MM-dd hh:mm:ss.zzz") +
+               " not later than the last of " + _out.path().toStdString() + ", skipped";
+    });
+    if (line) {
+        ruxApp::instance()->slotMessage(toByteArray(*line), true);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "output/skeleton.h"
 #include "support/nameclaim.h"
 #include "support/outputfile.h"
+#include "support/reportpace.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -38,6 +39,7 @@ private:
     void writeHeader(double version, const ruxTime& firstEpoch);
     bool adoptHeaderOfFile();
     void writeEndOfFile();
+    void skipNotLater(const ruxTime& time);
     void closeFile();
 
     const QByteArray _staID;
@@ -60,5 +62,9 @@ private:
     t_outputFile _out;
     double _version = 0.0;   ///< of the open file
     ruxTime _nextCloseEpoch; ///< unset, and so in the past, before the first file
+    /// The latest epoch in the files, of this writer or found in one that it continues [ms]. Only
+    /// later ones are written, so that a file's epochs only go forward.
+    std::optional<std::int64_t> _lastEpochMs;
+    t_pacedReport _notLater; ///< may come for every epoch of a stream that resends
     std::string _text;
 };

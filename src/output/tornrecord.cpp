@@ -3,6 +3,7 @@
 #include "app/ruxconst.h"
 #include "output/rnxepoch.h"
 #include "output/rnxheaderline.h"
+#include "output/rnxobsfile.h"
 #include "output/rnxobsheader.h"
 #include "support/numbertext.h"
 
@@ -75,4 +76,26 @@ std::size_t tornSp3Epoch(std::string_view tail) {
 
 std::size_t tornClockRecord(std::string_view tail) {
     return tornLines(tail, [](std::string_view line) { return line.starts_with("AS ") ? 1 : 0; });
+}
+
+std::optional<ruxTime> lastRnxEpoch(std::string_view tail, const t_rnxObsHeader& header) {
+    const bool v3 = isRnxV3(header.version);
+    const std::size_t flagColumn = v3 ? rnx::kFlagColumnV3 : rnx::kFlagColumnV2;
+    const std::vector<std::string_view> lines = splitFields(tail, '\n');
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (rnxLabel(*line) == "END OF HEADER") {
+            break;
+        }
+        const bool isEpoch =
+            v3 ? line->starts_with('>') : columns(*line, kSecondsPointColumnV2, 1) == ".";
+        // Events (flags 2 to 5) need no time, and a flag 6 repeats an epoch's time.
+        const std::string_view flag = columns(*line, flagColumn, 1);
+        if (isEpoch && (flag == "0" || flag == "1")) {
+            if (const ruxTime time = parseRnxTime(columns(*line, 1, flagColumn - 1), !v3);
+                time.valid()) {
+                return time;
+            }
+        }
+    }
+    return std::nullopt;
 }

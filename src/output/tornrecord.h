@@ -4,7 +4,10 @@
 // of what the next run appends. Given the last bytes of a file, each function here says how many of
 // them belong to such a record: none when the file is sound, or is not of the expected kind.
 
+#include "app/ruxtime.h"
+
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 struct t_rnxObsHeader;
@@ -14,3 +17,7 @@ std::size_t tornRnxEpoch(std::string_view tail, const t_rnxObsHeader& header);
 std::size_t tornNavRecord(std::string_view tail, char system);
 std::size_t tornSp3Epoch(std::string_view tail);
 std::size_t tornClockRecord(std::string_view tail);
+
+/// The time of the last epoch of observations in a file's whole records, which a writer that
+/// continues the file must go beyond; none when the tail holds no epoch behind the header.
+std::optional<ruxTime> lastRnxEpoch(std::string_view tail, const t_rnxObsHeader& header);

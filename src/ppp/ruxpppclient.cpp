@@ -58,10 +58,16 @@ void ruxPPPclient::putNewObs(const t_obs& obs) {
         return;
     }
     const std::scoped_lock lock(_mutex);
-    if (_epoData.empty() || _epoData.back().tt != time) {
+    if (_lastEpoch.valid() && time <= _lastEpoch) {
+        // The filter takes each epoch once and in order: only the one being gathered goes on.
+        if (_epoData.empty() || _epoData.back().tt != time) {
+            return;
+        }
+    } else {
         processEpochs();
         _epoData.push_back({time, {}});
         ++_epochs;
+        _lastEpoch = time;
     }
     if (const auto satData = t_satData::fromObs(obs, _corrections.bias(obs.prn()))) {
         _epoData.back().put(*satData);

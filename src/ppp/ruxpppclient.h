@@ -70,6 +70,7 @@ private:
     t_reporter _onWarning;
     t_pppCorrections _corrections;
     std::deque<t_epoData> _epoData; ///< oldest first
+    ruxTime _lastEpoch;             ///< the latest that was taken; unset before the first
     t_outputFile _nmeaFile;
     std::unique_ptr<ruxModel> _model;
     int _epochs = 0; ///< that began

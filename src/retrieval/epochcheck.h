@@ -7,7 +7,8 @@
 
 struct t_obs;
 
-/// Keeps out of a live stream's files what cannot be a new observation.
+/// Keeps out of a stream's files what cannot be a new observation, in a replay as live. Only the
+/// comparison with the current time, `checkAge`, is for live streams alone.
 class t_epochCheck {
 public:
     enum class e_verdict { accepted, wrongEpoch, old, repeated };

@@ -23,6 +23,8 @@ t_station::t_station(ruxGetThread& thread, const t_stopSignal& stop, const t_mou
                      const t_streamFormat& format, bool replay)
     : _thread(thread), _staID(thread.staID()), _formatText(mountPoint.format),
       _decodesAnyBytes(format.decodesAnyBytes), _replay(replay),
+      // A replay's clock is the recording's, but recordings that were joined may overlap.
+      _epochCheck(format.checkAge && !replay),
       _wrongEpochs(_staID.toStdString() + ": Wrong observation epoch(s)", "record"),
       _oldObservations(_staID.toStdString() + ": old observation(s)", "record"),
       _repeatedObservations(_staID.toStdString() + ": observation(s) coming more than once",
@@ -32,7 +34,6 @@ t_station::t_station(ruxGetThread& thread, const t_stopSignal& stop, const t_mou
     _decoder->initRinex(_staID, mountPoint.url, mountPoint.latitude, mountPoint.longitude,
                         mountPoint.nmea, mountPoint.ntripVersion, &stop);
     if (!replay) {
-        _epochCheck.emplace(format.checkAge);
         _monitor.emplace(_staID);
     }
     // The scan lists every message that the user asked for, which the guard of repeats must not
@@ -133,7 +134,7 @@ void t_station::watchDecoding(bool decoded) {
 }
 
 void t_station::dropRejectedObservations() {
-    if (!_epochCheck || _decoder->decodedObs.empty()) {
+    if (_decoder->decodedObs.empty()) {
         return;
     }
     const ruxTime now = currentGPSTime();
@@ -145,7 +146,7 @@ void t_station::dropRejectedObservations() {
                 [&, complaint] { return _staID.toStdString() + complaint + obs.prn().toString(); };
         };
         std::optional<std::string> line;
-        switch (_epochCheck->check(obs, nowSec)) {
+        switch (_epochCheck.check(obs, nowSec)) {
         case t_epochCheck::e_verdict::accepted:
             return false;
         case t_epochCheck::e_verdict::wrongEpoch:

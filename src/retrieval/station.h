@@ -44,8 +44,8 @@ private:
     const bool _replay;
     std::unique_ptr<GPSDecoder> _decoder;
     std::vector<std::string> _errorLines;
-    std::optional<t_epochCheck> _epochCheck; ///< a replay takes every epoch
-    std::optional<latencyChecker> _monitor;  ///< none in a replay
+    t_epochCheck _epochCheck;
+    std::optional<latencyChecker> _monitor; ///< none in a replay
     t_rtcmScan _scan{_staID};
     // Each may come for every record, and may for days.
     t_pacedReport _wrongEpochs;

@@ -143,12 +143,15 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
     _path = path;
     _continued = _lostRecords = false;
     _resumable = mode == e_mode::resume;
-    if (isLeft(path)) {
+    const bool wasLeft = isLeft(path);
+    if (wasLeft && !_continuesBehindOthers) {
         _lostRecords = true; // said when it was found held
         return false;
     }
 
-    bool keep = mode == e_mode::append || (_resumable && wasInterrupted(path));
+    // What another process wrote into a left file is kept, and continued behind, also by a writer
+    // that has written there since.
+    bool keep = mode == e_mode::append || wasLeft || (_resumable && wasInterrupted(path));
     // Truncated only once the lock is held, so that a second process destroys nothing.
     const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
     const int descriptor = ::open(QFile::encodeName(path).constData(), flags, 0666);
@@ -197,8 +200,10 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
     if (!isOpen()) {
         _lostRecords = true;
         if (held && error == EWOULDBLOCK) {
-            leave(path);
-            report("Cannot open " + path.toStdString() + ": another process is writing it");
+            if (!wasLeft) { // else said when it was found held
+                leave(path);
+                report("Cannot open " + path.toStdString() + ": another process is writing it");
+            }
         } else {
             report(fileErrorText("open", path, error));
         }

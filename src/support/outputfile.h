@@ -18,7 +18,9 @@ using t_tailCheck = std::function<std::size_t(std::string_view tail)>;
 /// While it is open, the file is held against other processes: one that comes to it is told that
 /// another process is writing it, and leaves it as it was. This process then leaves that file alone
 /// for the rest of the run, even once it is free, so that two runs never mix their records in it;
-/// its writers go on with their next files. Readers are not hindered.
+/// its writers go on with their next files. A writer that keeps its records in order behind any
+/// others (continueBehindOthers) instead continues the file once the other process has let it go.
+/// Readers are not hindered.
 ///
 /// The outputs of this process that name one file, by the same path, through a link or through a
 /// device such as /dev/stdout, share one opening of it: the first truncates it if its mode says so,
@@ -41,6 +43,10 @@ public:
     t_outputFile(const t_outputFile&) = delete;
     t_outputFile& operator=(const t_outputFile&) = delete;
 
+    /// For a writer whose records only go forward in time behind what a file holds, as one that
+    /// stamps them with the current time, or skips what is not later than the file's last epoch: a
+    /// file that another process held is appended to once that process has let it go.
+    void continueBehindOthers() { _continuesBehindOthers = true; }
     /// Closes the file before, and opens or creates this one. Directories are not created.
     bool open(const QString& path, e_mode mode);
     /// Right after open(): takes off a continued file what the check names, such as a record that
@@ -75,6 +81,7 @@ private:
     std::shared_ptr<t_opening> _opening; ///< while the file is open
     std::string _buffer;
     bool _resumable = false;
+    bool _continuesBehindOthers = false;
     bool _continued = false;
     bool _lostRecords = false;
 };

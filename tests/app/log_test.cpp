@@ -86,14 +86,18 @@ TEST_F(Log, GoesToStandardErrorWhileItCannotBeOpenedAndIsTriedAgainEachMinute) {
     set("logFile", dir.path("folder/log"));
     // Another process's hold: a locked opening that this process's outputs know nothing of.
     int otherProcess = -1;
-    // Each day's file fails once: for want of its folder, and then held by another process, whose
-    // file is left for the day even once it is free.
-    const std::tuple<QString, const char*, std::function<void()>, bool> cases[] = {
+    // Each day's file fails once: for want of its folder, and then held by another process, behind
+    // whose lines it goes on once that has let it go.
+    const std::tuple<QString, const char*, std::function<void()>> cases[] = {
         {"log_120914", "No such file or directory",
-         [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("folder")); }, true},
-        {"log_120915", "another process is writing it", [&] { ::close(otherProcess); }, false},
+         [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("folder")); }},
+        {"log_120915", "another process is writing it",
+         [&] {
+             ASSERT_EQ(::write(otherProcess, "theirs\n", 7), 7);
+             ::close(otherProcess);
+         }},
     };
-    for (const auto& [name, reason, cure, triedAgain] : cases) {
+    for (const auto& [name, reason, cure] : cases) {
         const QString file = dir.path("folder/" + name);
         if (QDir(dir.path()).exists("folder")) {
             otherProcess =
@@ -109,18 +113,11 @@ TEST_F(Log, GoesToStandardErrorWhileItCannotBeOpenedAndIsTriedAgainEachMinute) {
         clock.advance(59s);
         app().slotMessage("within the minute", true);
         clock.advance(1s);
-        const std::string later = dateTimeText(currentDateAndTimeGPS(), u"yy-MM-dd hh:mm:ss");
         app().slotMessage("log again", true);
 
-        const std::string failed = "Cannot open " + file.toStdString() + ": " + reason + '\n' +
-                                   time + "00 failed\n" + time + "59 within the minute\n";
-        if (triedAgain) {
-            EXPECT_EQ(standardError.text(), failed);
-            EXPECT_THAT(readFile(file), testing::EndsWith("log again\n"));
-        } else {
-            EXPECT_EQ(standardError.text(), failed + later + " log again\n");
-            EXPECT_EQ(readFile(file), "");
-        }
+        EXPECT_EQ(standardError.text(), "Cannot open " + file.toStdString() + ": " + reason + '\n' +
+                                            time + "00 failed\n" + time + "59 within the minute\n");
+        EXPECT_THAT(readFile(file), testing::EndsWith("log again\n"));
         clock.advance(24h - 1min);
     }
     app().slotMessage("the next day", true);

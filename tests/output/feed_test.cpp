@@ -68,7 +68,7 @@ TEST(FeedLine, HasTheLayoutThatReadersRelyOn) {
 
 TEST(EpochSynchronizer, ReleasesAnEpochWhenTheWaitIsOver) {
     std::string feed;
-    t_epochSynchronizer epochs([&](std::string_view block) { feed += block; });
+    t_epochSynchronizer epochs([&](std::int64_t, std::string_view block) { feed += block; });
     epochs.configure(5, 0);
 
     EXPECT_TRUE(epochs.add(100, "a100\n"));

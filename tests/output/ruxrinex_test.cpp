@@ -242,6 +242,33 @@ TEST_F(RinexWriter, ContinuesAFileInPlaceOfItsEndOfFile) {
     }
 }
 
+TEST_F(RinexWriter, WritesOnlyEpochsLaterThanTheLastOfTheFile) {
+    const auto run = [this](std::initializer_list<std::pair<double, t_prn>> records) {
+        start();
+        for (const auto& [seconds, prn] : records) {
+            put(obsAt(seconds, prn));
+        }
+        return rnxTimesMs(finish());
+    };
+    const t_prn gps = {'G', 5};
+    const t_prn glonass = {'R', 1};
+    for (const int version3 : {0, 2}) {
+        set("rnxV3", version3);
+        set("rnxAppend", 2);
+        dir.write("STAT0610.24O", "");
+        // A run that appends, and a restart whose stream resends its last seconds.
+        EXPECT_THAT(run({{0, gps}, {1, gps}, {2, gps}, {3, gps}}),
+                    ElementsAre(0, 1000, 2000, 3000));
+        EXPECT_THAT(run({{1, gps}, {2, gps}, {3, gps}, {4, gps}, {5, gps}}),
+                    ElementsAre(0, 1000, 2000, 3000, 4000, 5000));
+        EXPECT_THAT(messages(), HasSubstr("STAT0: epoch(s) not later than the last of "));
+        // A satellite that comes late with an old epoch, long after the stream has moved on.
+        dir.write("STAT0610.24O", "");
+        EXPECT_THAT(run({{10, gps}, {20, gps}, {30, gps}, {31, gps}, {12, glonass}, {32, gps}}),
+                    ElementsAre(10000, 20000, 30000, 31000, 32000));
+    }
+}
+
 TEST_F(RinexWriter, NeverSharesAFileWithAnotherStream) {
     std::list<ruxRinex> writers;
     for (const char* staID : {"STAT0", "STAT1", "STAT1"}) {

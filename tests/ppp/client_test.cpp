@@ -202,6 +202,28 @@ TEST_F(PppClientTest, StartsAgainAtTheReferenceAfterAGap) {
     EXPECT_THAT(run.log, HasSubstr("nEpo = 1\n"));
 }
 
+TEST_F(PppClientTest, TakesEachEpochOnceAndForward) {
+    t_run run;
+    std::vector<double> times; ///< of the positions, in seconds since the start
+    QObject::connect(&run.client, &ruxPPPclient::newPosition,
+                     [&](const ruxTime& time, double, double, double) {
+                         times.push_back(time - run.station.start());
+                     });
+    run.feed(0, 100);
+    // A stream that resends, and one that steps back, whether held epochs wait or not.
+    run.feed(50, 70);
+    for (const int second : {100, 110, 80, 110, 120}) {
+        run.correct(second);
+        run.observe(second);
+    }
+    run.client.processHeldEpochs();
+    std::vector<double> expected;
+    for (int second = 0; second <= 120; second += kIntervalSec) {
+        expected.push_back(second);
+    }
+    EXPECT_EQ(times, expected);
+}
+
 TEST_F(PppClientTest, EpochsWaitForCorrections) {
     t_pppOpt opt = preciseOptions();
     opt.corrSync = 10.0;

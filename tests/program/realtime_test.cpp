@@ -56,6 +56,41 @@ TEST(Replay, SkipsAStationOfUnknownFormatAndWritesAllOfTheOthers) {
     EXPECT_EQ(countOf(dir.read("feed"), "\n\n"), 5);
 }
 
+TEST(Replay, TakesEachEpochOnceAndForwardAsALiveStreamDoes) {
+    const t_simulator station;
+    // Recordings joined as `cat` joins them: the same twice, and two that overlap.
+    const std::tuple<std::string, int, const char*> cases[] = {
+        {station.rawFile("SIMU0", kStart, 10) + station.rawFile("SIMU0", kStart, 10), 10,
+         "SIMU0: observation(s) coming more than once"},
+        {station.rawFile("SIMU0", kStart, 10) + station.rawFile("SIMU0", kStart + 2, 12), 14,
+         "SIMU0: old observation(s)"},
+    };
+    for (const auto& [recording, epochs, report] : cases) {
+        const t_tempDir dir;
+        const t_processResult result = replay(dir, dir.write("raw", recording),
+                                              rinexKeys(dir, {{"outFile", dir.path("feed")}}));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(epochsIn(dir), epochs) << report;
+        EXPECT_EQ(countOf(dir.read("feed"), "\n\n"), epochs) << report;
+        EXPECT_THAT(dir.read("log_240818"), HasSubstr(report));
+    }
+}
+
+TEST(Replay, AppendsToItsFilesOnlyWhatIsLaterThanTheirLastEpoch) {
+    const t_tempDir dir;
+    const t_keys keys = rinexKeys(dir, {{"outFile", dir.path("feed")}, {"rnxAppend", "2"}});
+    for (const int start : {0, 0, 5}) {
+        const QString recording =
+            dir.write("raw", t_simulator().rawFile("SIMU0", kStart + start, 10));
+        EXPECT_EQ(replay(dir, recording, keys).status, 0);
+    }
+    EXPECT_EQ(epochsIn(dir), 15);
+    EXPECT_EQ(countOf(dir.read("feed"), "\n\n"), 15);
+    const std::string log = dir.read("log_240818");
+    EXPECT_THAT(log, HasSubstr("SIMU0: epoch(s) not later than the last of the file"));
+    EXPECT_THAT(log, HasSubstr("Feed file: epoch(s) not later than the last of the file"));
+}
+
 TEST(Replay, ThatFailsSaysWhyOnceAndExitsWith1) {
     const t_tempDir dir;
     const std::string good = t_simulator().rawFile("SIMU0", kStart, 3);
@@ -168,6 +203,47 @@ TEST(Replay, ASecondRunLeavesTheFilesOfTheFirstAlone) {
     EXPECT_EQ(epochsIn(dir), 120);
     EXPECT_EQ(countOf(dir.read("feed"), "\n\n"), 120);
     EXPECT_EQ(countOf(dir.read("log_240818"), "SIMU0: Get data in RTCM 3.x format"), 1);
+}
+
+TEST(Replay, ContinuesARinexFileThatAnotherRunHeldOnceThatHasEnded) {
+    const t_tempDir dir;
+    std::signal(SIGPIPE, SIG_IGN);
+    const auto start = [&](const char* pipeName) {
+        EXPECT_EQ(::mkfifo(qPrintable(dir.path(pipeName)), 0600), 0);
+        return std::make_unique<t_process>(ruxProgram(), ruxArguments(dir, rinexKeys(dir))
+                                                             << "--file" << dir.path(pipeName));
+    };
+    const auto feed = [&](QFile& pipe, int from, int seconds) {
+        pipe.write(
+            QByteArray::fromStdString(t_simulator().rawFile("SIMU0", kStart + from, seconds)));
+    };
+    const std::unique_ptr<t_process> first = start("first");
+    QFile firstPipe(dir.path("first"));
+    ASSERT_TRUE(firstPipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    feed(firstPipe, 0, 60);
+    ASSERT_TRUE(waitUntil([&] { return epochsIn(dir) > 0; }));
+
+    const std::unique_ptr<t_process> second = start("second");
+    QFile secondPipe(dir.path("second"));
+    ASSERT_TRUE(secondPipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    feed(secondPipe, 0, 30);
+    feed(firstPipe, 60, 60);
+    firstPipe.close();
+    EXPECT_EQ(first->wait().status, 0);
+
+    // The second run goes on where the first has ended, and with what is later.
+    feed(secondPipe, 100, 60);
+    secondPipe.close();
+    const t_processResult result = second->wait();
+    EXPECT_EQ(countOf(result.err, "another process is writing it"), 2) << result.err; // and the log
+    ASSERT_EQ(dir.names("*.??O").size(), 1);
+    const std::string text = dir.read(dir.names("*.??O").value(0));
+    EXPECT_EQ(countOf(text, "END OF HEADER"), 1);
+    EXPECT_EQ(countOf(text, "END OF FILE"), 1);
+    EXPECT_EQ(epochsIn(dir), 160);
+    for (const char* epoch : {"10 01 59.0000000  0", "10 02  0.0000000  0"}) {
+        EXPECT_NE(text.find(epoch), std::string::npos) << epoch;
+    }
 }
 
 TEST(Live, PullsFromAnIndependentCasterAndEndsInOrderOnCtrlC) {

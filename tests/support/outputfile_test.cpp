@@ -192,6 +192,29 @@ TEST_F(OutputFile, LeavesAFileThatAnotherProcessHeldUntilItsNextFile) {
     EXPECT_EQ(dir.read("next"), "mine\n");
 }
 
+TEST_F(OutputFile, ContinuesAFileThatAnotherProcessHeldBehindItsRecordsOnceItIsFree) {
+    const QString path = dir.write("file", "theirs 1\n");
+    const int theirs = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+    ASSERT_GE(theirs, 0);
+    ASSERT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0);
+    file.continueBehindOthers();
+    for (const auto mode : {truncate, append, resume}) {
+        EXPECT_FALSE(file.open(path, mode));
+        EXPECT_FALSE(file.writeNow("mine\n"));
+    }
+    ASSERT_EQ(::write(theirs, "theirs 2\n", 9), 9);
+    ::close(theirs);
+
+    for (const auto mode : {truncate, append, resume}) {
+        EXPECT_TRUE(file.open(path, mode));
+        EXPECT_TRUE(file.isContinued());
+        EXPECT_TRUE(file.writeNow("mine\n"));
+    }
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(dir.read("file"), "theirs 1\ntheirs 2\nmine\nmine\nmine\n");
+    EXPECT_THAT(reports, ElementsAre(HasSubstr("file: another process is writing it")));
+}
+
 TEST_F(OutputFile, NamesAnotherProcessAsTheWriterOfAFileItHolds) {
     // The lock of an opening that this process's outputs know nothing of, as another process's is.
     const QString path = dir.write("file", "theirs\n");
