@@ -64,27 +64,34 @@ TEST_F(Upload, ASourceLogsInRepeatsItsBufferAndComesBackAfterARestart) {
     EXPECT_EQ(countOf(messages(), "secret"), 0);
 }
 
-TEST_F(Upload, OnlyAnAcceptedSourceSends) {
-    const std::pair<const char*, bool> replies[] = {{"OK", true},
-                                                    {"ERROR - Bad Password\r\n", false},
-                                                    {"ERROR - mountpoint TOKYO taken\r\n", false},
-                                                    {"SOURCETABLE 200 OK\r\n", false},
-                                                    {"HTTP/1.1 401 Unauthorized\r\nOK\r\n", false}};
-    for (const auto& [reply, accepted] : replies) {
+TEST_F(Upload, OnlyAnAcceptedSourceSendsAndARefusalIsSaidWithoutThePassword) {
+    const std::string longAnswer = "ERROR - no " + std::string(100, 'x');
+    // Without a shown answer, the source was accepted.
+    const std::pair<std::string, std::string> replies[] = {
+        {"OK", ""},
+        {"ERROR - Bad Password\r\n", "ERROR - Bad Password"},
+        {"ERROR - mountpoint TOKYO taken\r\n", "ERROR - mountpoint TOKYO taken"},
+        {"SOURCETABLE 200 OK\r\n", "SOURCETABLE 200 OK"},
+        {"HTTP/1.1 401 Unauthorized\r\nOK\r\n", "HTTP/1.1 401 Unauthorized"},
+        {"ERROR - Bad Password secret\t\r\n", "ERROR - Bad Password *****"},
+        {longAnswer + "\r\n", longAnswer.substr(0, 80) + "..."},
+    };
+    for (const auto& [reply, shown] : replies) {
         SCOPED_TRACE(reply);
-        const int numRefused = countOf(messages(), "broken");
         const int connection = caster.connections();
         caster.setScript(t_scriptedCaster::answer(reply));
         ruxUploadCaster upload(target(), 0);
         upload.setOutBuffer("data");
         upload.start();
-        if (accepted) {
+        if (shown.empty()) {
             EXPECT_TRUE(uploaded("data", connection));
         } else {
-            EXPECT_TRUE(logged("Broadcaster: Connection broken", numRefused + 1));
+            EXPECT_TRUE(logged("MOUNT: Broadcaster: login refused: " + shown + '\n'));
             EXPECT_EQ(caster.uploaded(connection), "");
         }
     }
+    EXPECT_EQ(countOf(messages(), "secret"), 0);
+    EXPECT_EQ(countOf(messages(), "broken"), 0);
 }
 
 TEST_F(Upload, AnEssentialPartIsSentOnceBeforeTheBuffersThatReplaceIt) {
