@@ -94,6 +94,31 @@ TEST_F(Upload, OnlyAnAcceptedSourceSendsAndARefusalIsSaidWithoutThePassword) {
     EXPECT_EQ(countOf(messages(), "broken"), 0);
 }
 
+// As the corrections go out: epochs further apart than the period of sending.
+TEST_F(Upload, ASourceThatSendsEachBufferOnceSendsNoneTwice) {
+    ruxUploadCaster upload(target(), 0, true);
+    std::atomic<int> periods = 0;
+    QObject::connect(&upload, &ruxUploadCaster::aboutToSend, [&periods] { ++periods; });
+    // Two, so that the first has taken its buffer before the next is given.
+    const auto passTwoPeriods = [&] {
+        for (int i = 0; i < 2; ++i) {
+            const int before = periods;
+            clock.skipWait();
+            ASSERT_TRUE(waitUntil([&] { return periods > before; }));
+        }
+    };
+    upload.setOutBuffer("epoch1 ");
+    upload.start();
+    ASSERT_TRUE(uploaded("epoch1 "));
+    for (const char* epoch : {"epoch2 ", "epoch3 "}) {
+        passTwoPeriods();
+        upload.setOutBuffer(epoch);
+        ASSERT_TRUE(uploaded(epoch));
+    }
+    passTwoPeriods();
+    EXPECT_EQ(caster.uploaded(), "epoch1 epoch2 epoch3 ");
+}
+
 TEST_F(Upload, AnEssentialPartIsSentOnceBeforeTheBuffersThatReplaceIt) {
     ruxUploadCaster upload(target(), 0);
     upload.setOutBuffer("orbit1 clock1 ", "orbit1 ");
@@ -213,8 +238,11 @@ TEST_F(Upload, ARowThatCannotBeUsedIsSaidOnceByItsPlaceAndConnectsNowhere) {
         const t_realTimeRun run;
         ruxRtnetDecoder decoder;
         app().slotNewGPSEph(gpsRecord);
-        decoder.Decode(rtnetEpoch(0) + "* 2020", errors);
-        ASSERT_TRUE(waitUntil([&] { return numSends >= 3; }));
+        // Each epoch goes out once.
+        for (const int second : {0, 5, 10}) {
+            decoder.Decode(rtnetEpoch(second) + "* 2020", errors);
+            ASSERT_TRUE(waitUntil([&] { return numSends >= second / 5 + 1; }));
+        }
     }
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const std::string report =
