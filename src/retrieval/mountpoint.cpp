@@ -75,7 +75,7 @@ bool needsPort(const QByteArray& ntripVersion) {
     return ntripVersion == "N" || ntripVersion == "UN" || ntripVersion == "U";
 }
 
-/// Checks the URL text and, when it can be used, sets the URL; else says why.
+/// Checks the URL text and, when it can be used, sets the URL and the mountpoint; else says why.
 void readUrl(t_mountPoint& stream) {
     const QString form = "the URL does not read as //[user[:password]@]host[:port]/mountpoint";
     const std::optional<t_urlParts> parts = splitUrl(stream.urlText);
@@ -83,6 +83,7 @@ void readUrl(t_mountPoint& stream) {
         stream.problem = form;
         return;
     }
+    stream.mountpoint = QUrl::fromPercentEncoding(parts->path.mid(1).toUtf8());
     if (parts->host.isEmpty()) {
         stream.problem = stream.ntripVersion == "S" ? "no serial port given" : "no host given";
         return;
@@ -97,7 +98,7 @@ void readUrl(t_mountPoint& stream) {
         stream.problem = "no port given";
         return;
     }
-    if (QUrl::fromPercentEncoding(parts->path.mid(1).toUtf8()).isEmpty()) {
+    if (stream.mountpoint.isEmpty()) {
         stream.problem = "no mountpoint given";
         return;
     }
@@ -116,6 +117,7 @@ void readUrl(t_mountPoint& stream) {
         return;
     }
     stream.url = url;
+    stream.mountpoint = url.path().mid(1);
 }
 
 } // namespace
@@ -138,6 +140,7 @@ std::optional<t_mountPoint> t_mountPoint::fromEntry(const QString& entry) {
     if (entry.lastIndexOf('@') >= tokens[0].size()) {
         stream.problem = "a field after the URL holds an \"@\", as where a blank splits a password";
         stream.url.clear();
+        stream.mountpoint.clear();
     }
     if (tokens.size() > kFields) {
         // Most likely a comma is missing between two entries.

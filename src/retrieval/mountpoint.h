@@ -17,6 +17,7 @@ struct t_mountPoint {
     QByteArray nmea;         ///< "yes" when the broadcaster wants the client's position
     QByteArray ntripVersion; ///< chooses the transport
     QString urlText = {};    ///< as entered, even if it is no valid URL
+    QString mountpoint = {}; ///< the URL's path without its leading "/", decoded
     /// Why the entry cannot be a stream, without user or password; empty when it can. The URL is
     /// then empty or incomplete, and nothing may connect to it.
     QString problem = {};
@@ -44,7 +45,10 @@ struct t_mountPoint {
     /// none. It names a serial port.
     QString host() const;
 
-    /// The station id: the URL's path without its leading "/", decoded. Read from the URL alone, so
-    /// that no stream can be made without it.
-    QByteArray staID() const { return url.path().mid(1).toUtf8(); }
+    /// The station id: the URL's path without its leading "/", decoded, as fromEntry() reads it
+    /// even for an entry with a problem; else that of the URL, so that a stream made without an
+    /// entry has one too.
+    QByteArray staID() const {
+        return (mountpoint.isEmpty() ? url.path().mid(1) : mountpoint).toUtf8();
+    }
 };
