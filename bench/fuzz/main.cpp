@@ -78,9 +78,40 @@ void putWildNumbers(std::string& input, std::minstd_rand& random) {
     }
 }
 
+[[noreturn]] void failSeeds(const std::string& why) {
+    std::cerr << "Seeds of " << target->name << ": " << why << '\n';
+    std::exit(EXIT_FAILURE);
+}
+
+/// Fails the run where the seeds would leave the fuzzer working on what rejects them.
+void checkSeeds(const t_seeds& seeds) {
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        if (seeds[i].empty()) {
+            failSeeds("seed " + std::to_string(i + 1) + " is empty");
+        }
+    }
+    if (!target->evidence) {
+        return;
+    }
+    const t_evidence& evidence = *target->evidence;
+    const t_run run(evidence.options | target->neededOptions);
+    target->read(run, seeds.front());
+    const QString files = QString::fromUtf8(evidence.files.data(), evidence.files.size());
+    if (run.dir().read(files).find(evidence.text) == std::string::npos) {
+        std::string text(evidence.text);
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+            text.replace(at, 1, "\\n");
+        }
+        failSeeds("the first one writes no " + std::string(evidence.files) + " that holds \"" +
+                  text + "\", only " + run.dir().names().join(", ").toStdString());
+    }
+}
+
 void writeSeeds(const QDir& folder) {
+    const t_seeds seeds = target->seeds();
+    checkSeeds(seeds);
     int count = 0;
-    for (const std::string& seed : target->seeds()) {
+    for (const std::string& seed : seeds) {
         for (const std::uint8_t options : kSeedOptions) {
             writeFile(folder.filePath("seed" + QString::number(++count)),
                       seed.substr(0, kMaxSeedBytes) + static_cast<char>(options));

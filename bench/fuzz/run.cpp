@@ -31,13 +31,23 @@ Qt::CheckState tick(bool isOn) {
     return isOn ? Qt::Checked : Qt::Unchecked;
 }
 
+/// A stream of that name and format, made as one of the list would be.
+t_mountPoint mountPointOf(const QString& name, const char* format) {
+    return {QUrl("//caster/" + name), format, "0", "0", "no", "N"};
+}
+
+/// With a problem, so that the thread makes no station of its own beside ours.
+t_mountPoint unconnected(t_mountPoint mountPoint) {
+    mountPoint.problem = "handed its blocks";
+    return mountPoint;
+}
+
 /// A stream whose blocks are handed to it. Its thread never runs, and only carries the signals.
 class t_stream {
 public:
     t_stream(ruxCaster& caster, const QString& name, const char* format, bool replay)
-        : _thread({QUrl("//caster/" + name), "none", "0", "0", "no", "N"}),
-          _station(_thread, _stop, {_thread.mountPoint(), format, "0", "0", "no", "N"},
-                   *findStreamFormat(format), replay) {
+        : _thread(unconnected(mountPointOf(name, format))),
+          _station(_thread, _stop, mountPointOf(name, format), *findStreamFormat(format), replay) {
         QObject::connect(&_thread, &ruxGetThread::newObs, &caster, &ruxCaster::newObs);
     }
 

@@ -162,7 +162,7 @@ t_seeds ssrSeeds() {
 t_seeds zeboSeeds() {
     const std::string ephemeris = zeboEphemerisFrame(
         sampleGps(scene().ephemerides.front()->prn().number, timeOfBlock(0) + 16.0));
-    return {ephemeris, zeboEpoch(timeOfBlock(0)), ephemeris + overTime(zeboEpoch)};
+    return {ephemeris + overTime(zeboEpoch), ephemeris, zeboEpoch(timeOfBlock(0))};
 }
 
 t_seeds rtcm2Seeds() {
@@ -209,7 +209,7 @@ t_seeds rawSeeds() {
     const std::string head =
         std::string(kRawFileStart) + rawBlock(start, "DEMO", "RTCM_3", scene().stationFrames);
     t_seeds seeds = {readFile(sourceFile("examples/demo.raw")),
-                     head + rawBlock(start, "FUZZ", "ZEBO", zeboSeeds()[1]),
+                     head + rawBlock(start, "FUZZ", "ZEBO", zeboSeeds()[2]),
                      head + rawBlock(start, "FUZZ", "KOLM2ASCII", kolmSeeds()[0]),
                      head + rawBlock(start, "FUZZ", "RTNET", rtnetSeeds()[0]),
                      head + rawBlock(start, "FUZZ", "ZERO", "any bytes") + head};
@@ -225,9 +225,11 @@ t_seeds observationSeeds() {
                           "rinex", {"*.??o", "*O.rnx"});
 }
 
+/// The scene's GPS ephemerides, edited into version 2.
 t_seeds navigationSeeds() {
+    const std::string& nav = sceneFiles().nav;
     const t_run run(kEdit);
-    run.batch({}, sceneFiles().nav.substr(0, sceneFiles().nav.find("\nR") + 1), {});
+    run.batch(sceneFiles().obs, nav.substr(0, nav.find("\nR", nav.find("END OF HEADER")) + 1), {});
     return withRecordings({sceneFiles().nav, run.dir().read("edited nav")}, "rinex",
                           {"*.??[ng]", "*N.rnx"});
 }

@@ -147,18 +147,21 @@ void readCasterReply(const t_run& run, std::string_view input) {
     skeletonUrl(QString::fromStdString(table).split('\n'), "FUZZ0");
 }
 
+// A RINEX file of version 3 shows its epochs by "> ", and PPP its positions by NMEA sentences.
 constexpr t_target kTargets[] = {
-    {"rtcm3", readRtcm3, rtcm3Seeds, false},
-    {"ssr", readSsr, ssrSeeds, false},
-    {"zebo", readZebo, zeboSeeds, false},
-    {"rtcm2", readRtcm2, rtcm2Seeds, false},
-    {"kolm", readKolm, kolmSeeds, true},
-    {"rtnet", readRtnet, rtnetSeeds, true, kUpload},
-    {"raw", readRaw, rawSeeds, true},
-    {"rnxobs", readRinexObservations, observationSeeds, true},
-    {"rnxnav", readRinexNavigation, navigationSeeds, true},
-    {"antex", readAntex, antexSeeds, true},
-    {"corr", readCorrections, correctionSeeds, true, kPosition},
+    {"rtcm3", readRtcm3, rtcm3Seeds, false, 0, t_evidence{"FUZZ*O*", "\n> ", kVersion3}},
+    {"ssr", readSsr, ssrSeeds, false, 0, t_evidence{"FUZZ*C", "\n1060 "}},
+    {"zebo", readZebo, zeboSeeds, false, 0, t_evidence{"FUZZ*O*", "\n> ", kVersion3}},
+    {"rtcm2", readRtcm2, rtcm2Seeds, false, 0, t_evidence{"FUZZ*O*", "\n> ", kVersion3}},
+    {"kolm", readKolm, kolmSeeds, true, 0, t_evidence{"FUZZ*C", "1060 "}},
+    {"rtnet", readRtnet, rtnetSeeds, true, kUpload, t_evidence{"clocks*", "\nAS "}},
+    {"raw", readRaw, rawSeeds, true, 0, t_evidence{"DEMO*O*", "\n> ", kVersion3}},
+    {"rnxobs", readRinexObservations, observationSeeds, true, 0,
+     t_evidence{"report", "Start time:      20"}},
+    {"rnxnav", readRinexNavigation, navigationSeeds, true, 0,
+     t_evidence{"edited nav", "e+00", kEdit}},
+    {"antex", readAntex, antexSeeds, true, 0, t_evidence{"nmea", "GGA,", kPosition | kLive}},
+    {"corr", readCorrections, correctionSeeds, true, kPosition, t_evidence{"nmea", "GGA,"}},
     {"caster", readCasterReply, casterSeeds, true},
 };
 

@@ -459,6 +459,9 @@ std::variant<QVariant, std::string> checkedWholeNumber(const QString& text, int 
 
 std::variant<QVariant, std::string> checkedRealNumber(const QString& text, const t_realKey& real) {
     const std::optional<double> number = parseDouble(text.toStdString());
+    if (!number && isOutOfRange(text.toStdString())) {
+        return quoted(text).toStdString() + " is out of range, too large or too small for a number";
+    }
     if (!number) {
         return quoted(text).toStdString() +
                " is not a number, written with \".\" before its decimals as in 0.25";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -49,7 +50,8 @@ void t_rtcm3Framer::append(t_byteSpan block) {
 std::optional<t_byteSpan> t_rtcm3Framer::next() {
     // Where the frame of an unwanted message has begun to arrive, or noise that looks like one. It
     // holds up only what it may contain: a whole frame behind it shows that it was noise.
-    std::optional<std::size_t> held;
+    constexpr std::size_t kNothingHeld = std::numeric_limits<std::size_t>::max();
+    std::size_t held = kNothingHeld;
     for (;;) {
         const t_byteSpan unread = t_byteSpan(_buffer).subspan(_consumed);
         const t_byteSpan rest(std::ranges::find(unread, kRtcm3Preamble), unread.end());
@@ -63,7 +65,7 @@ std::optional<t_byteSpan> t_rtcm3Framer::next() {
             if (!_wanted || _wanted(rtcm3MessageNumber(rest.subspan(kRtcm3HeaderBytes)))) {
                 break;
             }
-            if (!held) {
+            if (held == kNothingHeld) {
                 held = _consumed;
             }
             ++_consumed;
@@ -75,12 +77,14 @@ std::optional<t_byteSpan> t_rtcm3Framer::next() {
             continue;
         }
         _consumed += frameSize;
-        held.reset();
+        held = kNothingHeld;
         const t_byteSpan message = rest.subspan(kRtcm3HeaderBytes, length);
         if (!_wanted || _wanted(rtcm3MessageNumber(message))) {
             return message;
         }
     }
-    _consumed = held.value_or(_consumed);
+    if (held != kNothingHeld) {
+        _consumed = held;
+    }
     return std::nullopt;
 }

@@ -45,6 +45,10 @@ struct t_mountPoint {
     /// none. It names a serial port.
     QString host() const;
 
-    /// The station id: the URL's path without its leading "/".
-    QByteArray staID() const { return mountpoint.toUtf8(); }
+    /// The station id: the URL's path without its leading "/", decoded, as fromEntry() reads it
+    /// even for an entry with a problem; else that of the URL, so that a stream made without an
+    /// entry has one too.
+    QByteArray staID() const {
+        return (mountpoint.isEmpty() ? url.path().mid(1) : mountpoint).toUtf8();
+    }
 };

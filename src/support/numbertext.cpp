@@ -130,6 +130,14 @@ std::optional<double> parseDouble(std::string_view text) {
     return parseNumber<double>(text);
 }
 
+bool isOutOfRange(std::string_view text) {
+    text = trimmed(text);
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc::result_out_of_range && stop == end;
+}
+
 std::optional<double> parseFortranDouble(std::string_view text) {
     text = trimmed(text);
     char copy[64];

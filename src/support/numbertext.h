@@ -27,6 +27,9 @@ void appendField(std::string& out, std::string_view text, std::size_t width);
 std::optional<int> parseInt(std::string_view text);
 /// Likewise; "nan", "inf" and what overflows are no numbers.
 std::optional<double> parseDouble(std::string_view text);
+/// Whether the whole text, apart from white space around it, is a decimal number too large or too
+/// small in size for a double, which parseDouble() takes for no number.
+bool isOutOfRange(std::string_view text);
 /// As parseDouble(), and the exponent may be written with D or d.
 std::optional<double> parseFortranDouble(std::string_view text);
 

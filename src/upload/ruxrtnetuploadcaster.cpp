@@ -6,6 +6,7 @@
 
 namespace {
 
+/// A buffer holds one epoch, which goes out once, within this period of its coming.
 constexpr int kSendPeriodSec = 5;
 
 t_helmert customFrame(const ruxSettings& settings) {
@@ -39,7 +40,7 @@ ruxRtnetUploadCaster::ruxRtnetUploadCaster(const t_uploadEntry& entry, int table
     : _ephemerides(true), _converter(converterOptions(entry)),
       _sp3(t_productFile::e_format::sp3, entry.sp3FileName),
       _clockRinex(t_productFile::e_format::clockRinex, entry.clockFileName),
-      _connection(entry.target, kSendPeriodSec) {
+      _connection(entry.target, kSendPeriodSec, true) {
     ruxApp* app = ruxApp::instance();
     QObject::connect(&_connection, &ruxUploadCaster::newBytes, app,
                      [app, tableRow](const QByteArray& /*mountpoint*/, double nbyte) {

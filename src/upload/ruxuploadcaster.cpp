@@ -13,8 +13,9 @@ constexpr int kMaxPeriodSec = 60;
 
 } // namespace
 
-ruxUploadCaster::ruxUploadCaster(t_uploadTarget target, int periodSec)
-    : _target(std::move(target)), _period(std::clamp(periodSec, kMinPeriodSec, kMaxPeriodSec)) {
+ruxUploadCaster::ruxUploadCaster(t_uploadTarget target, int periodSec, bool sendsEachBufferOnce)
+    : _target(std::move(target)), _period(std::clamp(periodSec, kMinPeriodSec, kMaxPeriodSec)),
+      _sendsEachBufferOnce(sendsEachBufferOnce) {
     connect(this, &ruxUploadCaster::newMessage, ruxApp::instance(), &ruxApp::slotMessage,
             Qt::DirectConnection);
 }
@@ -27,14 +28,18 @@ ruxUploadCaster::~ruxUploadCaster() {
 void ruxUploadCaster::setOutBuffer(std::string buffer, std::string essential) {
     const std::scoped_lock lock(_mutex);
     _outBuffer = std::move(buffer);
+    _bufferIsUnsent = true;
     _bufferHoldsEssential = !essential.empty();
     if (_bufferHoldsEssential) {
         _unsentEssential = std::move(essential);
     }
 }
 
-std::string ruxUploadCaster::takeOutput() {
+std::optional<std::string> ruxUploadCaster::takeOutput() {
     const std::scoped_lock lock(_mutex);
+    if (_sendsEachBufferOnce && !std::exchange(_bufferIsUnsent, false)) {
+        return std::nullopt;
+    }
     const std::string essential = std::exchange(_unsentEssential, {});
     return _bufferHoldsEssential ? _outBuffer : essential + _outBuffer;
 }
@@ -55,9 +60,10 @@ void ruxUploadCaster::run() {
     while (!_stop.requested()) {
         if (connection.open() && connection.isReadyForMore()) {
             emit aboutToSend();
-            const std::string bytes = takeOutput();
-            connection.send(bytes);
-            emit newBytes(_target.mountpoint.toLatin1(), static_cast<double>(bytes.size()));
+            if (const std::optional<std::string> bytes = takeOutput()) {
+                connection.send(*bytes);
+                emit newBytes(_target.mountpoint.toLatin1(), static_cast<double>(bytes->size()));
+            }
         }
         connection.idle(_period);
     }

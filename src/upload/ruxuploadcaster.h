@@ -6,10 +6,11 @@
 #include <QThread>
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 /// An NTRIP version 1 source: a thread that keeps its connection open and, once a period, sends
-/// the whole output buffer, whether that has changed or not.
+/// the whole output buffer, whether that has changed or not, or only a buffer that it has not sent.
 class ruxUploadCaster : public QThread {
     Q_OBJECT
 
@@ -17,7 +18,7 @@ public:
     /// The period [s] is brought into the range 5 to 60. The owner calls start(); without a
     /// mountpoint the thread ends at once, and without a host or a port in 1-65535 it says so and
     /// ends.
-    ruxUploadCaster(t_uploadTarget target, int periodSec);
+    ruxUploadCaster(t_uploadTarget target, int periodSec, bool sendsEachBufferOnce = false);
     /// Stops the thread and waits for it, for well under a second.
     ~ruxUploadCaster() override;
 
@@ -40,14 +41,17 @@ protected:
     void run() override;
 
 private:
-    std::string takeOutput();
+    /// Nothing when the buffer has been sent and is to go out once.
+    std::optional<std::string> takeOutput();
 
     const t_uploadTarget _target;
     const std::chrono::seconds _period;
+    const bool _sendsEachBufferOnce;
     t_stopSignal _stop;
 
     std::mutex _mutex;
     std::string _outBuffer;
     std::string _unsentEssential;
     bool _bufferHoldsEssential = false;
+    bool _bufferIsUnsent = false;
 };

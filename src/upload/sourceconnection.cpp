@@ -14,11 +14,29 @@ constexpr int kMaxReplyBytes = 4096;
 /// The wait between attempts doubles up to 2^4 s.
 constexpr int kMaxTrial = 4;
 
+/// Of a refusal, as much as is shown.
+constexpr int kMaxShownBytes = 80;
+
 constexpr const char* kBroken = "Broadcaster: Connection broken";
 
 bool isAcceptance(const QByteArray& replyLine) {
     return replyLine.contains("OK") && !replyLine.startsWith("ERROR") &&
            !replyLine.startsWith("SOURCETABLE");
+}
+
+/// The line as it may be shown: the password masked, since a broadcaster may repeat what it was
+/// sent, without control characters, and cut short.
+QByteArray shownAnswer(QByteArray line, const QByteArray& password) {
+    if (!password.isEmpty()) {
+        line.replace(password, "*****");
+    }
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') {
+            c = ' ';
+        }
+    }
+    line = line.trimmed();
+    return line.size() > kMaxShownBytes ? line.left(kMaxShownBytes) + "..." : line;
 }
 
 } // namespace
@@ -39,8 +57,9 @@ bool t_sourceConnection::open() {
     if (!_socket.open({_target.host.trimmed(), _target.port}, t_deadline(kConnectTimeout))) {
         return fail("Broadcaster: " + _socket.errorText());
     }
-    if (!logIn()) {
-        return fail(kBroken);
+    if (const std::optional<QByteArray> refusal = logIn()) {
+        return fail(refusal->isEmpty() ? QByteArray(kBroken)
+                                       : "Broadcaster: login refused: " + *refusal);
     }
     _report("Broadcaster: Connection opened");
     _trial = 0;
@@ -79,7 +98,7 @@ bool t_sourceConnection::attemptIsDue() {
     return true;
 }
 
-bool t_sourceConnection::logIn() {
+std::optional<QByteArray> t_sourceConnection::logIn() {
     _socket.post("SOURCE " + _target.password.toLatin1() + " /" + _target.mountpoint.toLatin1() +
                  "\r\nSource-Agent: NTRIP " RUX_NAME "/" RUX_VERSION "\r\n\r\n");
     const t_deadline deadline(kReplyTimeout);
@@ -92,7 +111,11 @@ bool t_sourceConnection::logIn() {
         }
         reply += more;
     }
-    return isAcceptance(reply.split('\n').front());
+    const QByteArray line = reply.split('\n').front();
+    if (isAcceptance(line)) {
+        return std::nullopt;
+    }
+    return shownAnswer(line, _target.password.toLatin1());
 }
 
 bool t_sourceConnection::fail(const QByteArray& message) {

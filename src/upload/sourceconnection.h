@@ -26,7 +26,9 @@ public:
 
 private:
     bool attemptIsDue();
-    bool logIn();
+    /// Nothing when the broadcaster accepts; else its answer as it may be shown, empty when there
+    /// was none.
+    std::optional<QByteArray> logIn();
     bool fail(const QByteArray& message);
 
     const t_uploadTarget _target;

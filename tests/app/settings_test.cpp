@@ -128,6 +128,10 @@ TEST_F(Settings, AFileIsCheckedAsTheCommandLineIs) {
         {"pppSigCrdP=1e300\n", "pppSigCrdP",
          ", line 1: pppSigCrdP: \"1e300\" is not a number from 0 to 1e+150"},
         {"pppSync=-1\n", "pppSync", ", line 1: pppSync: \"-1\" is not a number from 0 on"},
+        {"pppRefCrdX=1e309\n", "pppRefCrdX",
+         ", line 1: pppRefCrdX: \"1e309\" is out of range, too large or too small for a number"},
+        {"pppSigCrd0=1e-400\n", "pppSigCrd0",
+         ", line 1: pppSigCrd0: \"1e-400\" is out of range, too large or too small for a number"},
         {"mountPoints=//a:1/A RTCM_3 0 0 no 1, \"//b:1/B\\tRTCM_3 0 0 no 1\"\n", "mountPoints",
          ", line 1: mountPoints: entry 2 holds a control character (such as a tab or a line "
          "break)"},

@@ -70,6 +70,13 @@ TEST(MountPointEntry, TakesWhatTheWindowWritesAndRefusesWhatCannotConnect) {
     EXPECT_EQ(t_mountPoint::fromEntry("//me:p%40w@b/M RTCM_3 1 2 no")->url.password(), "p@w");
 }
 
+// A stream made in the code, as a replay or a test makes one, is named as one from the list.
+TEST(MountPointEntry, TakesItsStationIdFromTheUrl) {
+    const t_mountPoint stream = {QUrl("//caster/MOUNT%20A"), "RTCM_3", "0", "0", "no", "N"};
+    EXPECT_EQ(stream.staID(), "MOUNT A");
+    EXPECT_EQ(t_mountPoint().staID(), "");
+}
+
 TEST(MountPointEntry, IsNamedInReportsWithoutItsAccount) {
     const std::pair<const char*, const char*> cases[] = {
         {"//u:secret@h:+2101/M RTCM_3 0 0 no 1", "h/M"},

@@ -64,27 +64,59 @@ TEST_F(Upload, ASourceLogsInRepeatsItsBufferAndComesBackAfterARestart) {
     EXPECT_EQ(countOf(messages(), "secret"), 0);
 }
 
-TEST_F(Upload, OnlyAnAcceptedSourceSends) {
-    const std::pair<const char*, bool> replies[] = {{"OK", true},
-                                                    {"ERROR - Bad Password\r\n", false},
-                                                    {"ERROR - mountpoint TOKYO taken\r\n", false},
-                                                    {"SOURCETABLE 200 OK\r\n", false},
-                                                    {"HTTP/1.1 401 Unauthorized\r\nOK\r\n", false}};
-    for (const auto& [reply, accepted] : replies) {
+TEST_F(Upload, OnlyAnAcceptedSourceSendsAndARefusalIsSaidWithoutThePassword) {
+    const std::string longAnswer = "ERROR - no " + std::string(100, 'x');
+    // Without a shown answer, the source was accepted.
+    const std::pair<std::string, std::string> replies[] = {
+        {"OK", ""},
+        {"ERROR - Bad Password\r\n", "ERROR - Bad Password"},
+        {"ERROR - mountpoint TOKYO taken\r\n", "ERROR - mountpoint TOKYO taken"},
+        {"SOURCETABLE 200 OK\r\n", "SOURCETABLE 200 OK"},
+        {"HTTP/1.1 401 Unauthorized\r\nOK\r\n", "HTTP/1.1 401 Unauthorized"},
+        {"ERROR - Bad Password secret\t\r\n", "ERROR - Bad Password *****"},
+        {longAnswer + "\r\n", longAnswer.substr(0, 80) + "..."},
+    };
+    for (const auto& [reply, shown] : replies) {
         SCOPED_TRACE(reply);
-        const int numRefused = countOf(messages(), "broken");
         const int connection = caster.connections();
         caster.setScript(t_scriptedCaster::answer(reply));
         ruxUploadCaster upload(target(), 0);
         upload.setOutBuffer("data");
         upload.start();
-        if (accepted) {
+        if (shown.empty()) {
             EXPECT_TRUE(uploaded("data", connection));
         } else {
-            EXPECT_TRUE(logged("Broadcaster: Connection broken", numRefused + 1));
+            EXPECT_TRUE(logged("MOUNT: Broadcaster: login refused: " + shown + '\n'));
             EXPECT_EQ(caster.uploaded(connection), "");
         }
     }
+    EXPECT_EQ(countOf(messages(), "secret"), 0);
+    EXPECT_EQ(countOf(messages(), "broken"), 0);
+}
+
+// As the corrections go out: epochs further apart than the period of sending.
+TEST_F(Upload, ASourceThatSendsEachBufferOnceSendsNoneTwice) {
+    ruxUploadCaster upload(target(), 0, true);
+    std::atomic<int> periods = 0;
+    QObject::connect(&upload, &ruxUploadCaster::aboutToSend, [&periods] { ++periods; });
+    // Two, so that the first has taken its buffer before the next is given.
+    const auto passTwoPeriods = [&] {
+        for (int i = 0; i < 2; ++i) {
+            const int before = periods;
+            clock.skipWait();
+            ASSERT_TRUE(waitUntil([&] { return periods > before; }));
+        }
+    };
+    upload.setOutBuffer("epoch1 ");
+    upload.start();
+    ASSERT_TRUE(uploaded("epoch1 "));
+    for (const char* epoch : {"epoch2 ", "epoch3 "}) {
+        passTwoPeriods();
+        upload.setOutBuffer(epoch);
+        ASSERT_TRUE(uploaded(epoch));
+    }
+    passTwoPeriods();
+    EXPECT_EQ(caster.uploaded(), "epoch1 epoch2 epoch3 ");
 }
 
 TEST_F(Upload, AnEssentialPartIsSentOnceBeforeTheBuffersThatReplaceIt) {
@@ -206,8 +238,11 @@ TEST_F(Upload, ARowThatCannotBeUsedIsSaidOnceByItsPlaceAndConnectsNowhere) {
         const t_realTimeRun run;
         ruxRtnetDecoder decoder;
         app().slotNewGPSEph(gpsRecord);
-        decoder.Decode(rtnetEpoch(0) + "* 2020", errors);
-        ASSERT_TRUE(waitUntil([&] { return numSends >= 3; }));
+        // Each epoch goes out once.
+        for (const int second : {0, 5, 10}) {
+            decoder.Decode(rtnetEpoch(second) + "* 2020", errors);
+            ASSERT_TRUE(waitUntil([&] { return numSends >= second / 5 + 1; }));
+        }
     }
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const std::string report =
