@@ -44,8 +44,9 @@ QByteArray connectionProblem(const t_mountPoint& mountPoint) {
 
 } // namespace
 
-ruxGetThread::ruxGetThread(t_mountPoint mountPoint)
-    : _mountPoint(std::move(mountPoint)), _staID(_mountPoint.staID()),
+ruxGetThread::ruxGetThread(t_mountPoint mountPoint, QByteArray staID)
+    : _mountPoint(std::move(mountPoint)),
+      _staID(staID.isEmpty() ? _mountPoint.staID() : std::move(staID)),
       _recordRaw(!ruxSettings().text("rawOutFile").isEmpty()) {
     relayMessages(this);
     // Said once, since no attempt could mend it.

@@ -54,6 +54,23 @@ TEST(Replay, SkipsAStationOfUnknownFormatAndWritesAllOfTheOthers) {
     EXPECT_EQ(countOf(dir.read("feed"), "\n\n"), 5);
 }
 
+TEST(Replay, KeepsApartTheStreamsOfOneMountpointAndTakesARecordingThatLabelledThemAlike) {
+    // A recording made before such streams had ids of their own labels both alike.
+    const std::pair<const char*, QStringList> cases[] = {
+        {"SAME0_2", {"SAME2310.24O", "SAME2310_0_2.24O"}},
+        {"SAME0", {"SAME2310.24O"}},
+    };
+    for (const auto& [later, files] : cases) {
+        const t_tempDir dir;
+        const QString file = dir.write("raw", t_simulator().rawFile("SAME0", kStart, 3) +
+                                                  t_simulator().rawFile(later, kStart + 3, 3));
+        const t_processResult result = replay(dir, file, rinexKeys(dir));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(dir.names("*O"), files) << later;
+        EXPECT_EQ(epochsIn(dir), 6) << later;
+    }
+}
+
 TEST(Replay, ThatFailsSaysWhyOnceAndExitsWith1) {
     const t_tempDir dir;
     const std::string good = t_simulator().rawFile("SIMU0", kStart, 3);
