@@ -117,6 +117,7 @@ bool ruxGetThread::tryReconnect() {
     _reconnectDelay = std::clamp(2 * _reconnectDelay, 1s, kMaxReconnectDelay);
 
     _transport = makeTransport(_mountPoint.ntripVersion, _stop, _mountPoint.host());
+    _transport->setStreamName(_staID);
     _transport->startRequest(_mountPoint.url, positionForConnection());
     return _transport->status() == ruxNetQuery::running;
 }

@@ -275,8 +275,12 @@ TEST_F(StreamManager, StreamsOfOneMountpointAreNamedByTheOrderOfTheirEntries) {
     // Only the later entry sends, so that it would be the first to ask for a file.
     second.send(station.stream(now, 3));
     ASSERT_TRUE(waitUntil([&] { return dir.read("raw_240818").size() > 0; }));
+    // What its transport says too.
+    second.drop();
+    EXPECT_TRUE(waitForMessage("\nSAME0_2: The remote host closed the connection\n"));
     run.reset();
 
+    EXPECT_THAT(messages(), Not(HasSubstr("\nSAME0: The remote host")));
     EXPECT_THAT(dir.names("SAME*O"), testing::ElementsAre("SAME2310_0_2.24O"));
     EXPECT_THAT(dir.read("raw_240818"), HasSubstr(" SAME0_2 RTCM_3 "));
     EXPECT_THAT(dir.read("raw_240818"), Not(HasSubstr(" SAME0 ")));

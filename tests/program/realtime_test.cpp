@@ -188,7 +188,8 @@ TEST(Live, PullsFromAnIndependentCasterAndEndsInOrderOnCtrlC) {
     }));
     ASSERT_TRUE(waitUntil([&] {
         const std::string log = dir.read("log_*");
-        return countOf(log, "SIMU0: Wrong caster response\nHTTP/1.0 401 Unauthorized") > 0 &&
+        // The second entry of the mountpoint, whose password is wrong, has an id of its own.
+        return countOf(log, "SIMU0_2: Wrong caster response\nHTTP/1.0 401 Unauthorized") > 0 &&
                countOf(log, "NOSUCH: Wrong caster response\nSOURCETABLE 200 OK") > 0;
     })) << dir.read("log_*");
 
