@@ -2,7 +2,7 @@
 
 #include "app/ruxsettings.h"
 #include "gui/dialog.h"
-#include "retrieval/mountpoint.h"
+#include "retrieval/streamlist.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -49,11 +49,9 @@ t_barChart::t_barChart(QWidget* parent, std::span<const t_barUnit> units)
 
 void t_barChart::updateMountPoints() {
     _values.clear();
-    for (const QString& entry : ruxSettings().list("mountPoints")) {
-        if (const auto mountPoint = t_mountPoint::fromEntry(entry);
-            mountPoint && mountPoint->problem.isEmpty()) {
-            _values[mountPoint->staID()] = 0.0;
-        }
+    for (const t_streamList::t_stream& stream :
+         t_streamList::read(ruxSettings().list("mountPoints")).streams) {
+        _values[stream.staID] = 0.0;
     }
     update();
 }

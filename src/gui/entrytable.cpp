@@ -9,11 +9,16 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
 /// Holds the whole text of a refused entry, in the first cell of its row.
 constexpr int kRefusedEntryRole = Qt::UserRole + 1;
+/// Holds, in the first cell of a row, when the row was added: a table that is sorted keeps the list
+/// in its order all the same, since the run names and numbers the streams by it.
+constexpr int kAddedRole = Qt::UserRole + 2;
 /// As a greyed-out field: the row has no effect in the window.
 constexpr QColor kRefusedBackground(230, 230, 230);
 
@@ -60,9 +65,16 @@ t_entryTable::t_entryTable(std::span<const t_column> columns, QChar separator)
 }
 
 QStringList t_entryTable::entries() const {
-    QStringList list;
+    std::vector<std::pair<qulonglong, QString>> added;
     for (int row = 0; row < rowCount(); ++row) {
-        list << (isRefused(row) ? item(row, 0)->data(kRefusedEntryRole).toString() : entry(row));
+        added.emplace_back(item(row, 0)->data(kAddedRole).toULongLong(),
+                           isRefused(row) ? item(row, 0)->data(kRefusedEntryRole).toString()
+                                          : entry(row));
+    }
+    std::ranges::stable_sort(added, {}, &std::pair<qulonglong, QString>::first);
+    QStringList list;
+    for (auto& [when, text] : added) {
+        list << std::move(text);
     }
     return list;
 }
@@ -111,6 +123,7 @@ int t_entryTable::appendRow(const QStringList& values, int numTexts) {
     for (int column = 0; column < numTexts; ++column) {
         setItem(row, column, new QTableWidgetItem(values.value(column)));
     }
+    item(row, 0)->setData(kAddedRole, _rowsAdded++);
     return row;
 }
 

@@ -21,6 +21,7 @@ public:
         int width; ///< in letters "w"
     };
 
+    /// In the order in which they were given and added, however the rows are sorted.
     QStringList entries() const;
     virtual void setEntries(const QStringList& entries);
 
@@ -65,4 +66,5 @@ private:
     const QChar _separator;
     const QValidator* const _validator;
     QSet<QString> _reported; ///< the refused entries that the Log tab has shown
+    qulonglong _rowsAdded = 0;
 };

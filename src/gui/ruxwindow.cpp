@@ -22,6 +22,7 @@
 #include "gui/streamstable.h"
 #include "output/ruxcaster.h"
 #include "retrieval/ruxgetthread.h"
+#include "retrieval/streamlist.h"
 #include "support/numbertext.h"
 #include "support/qtbytes.h"
 #include "upload/ruxephuploadcaster.h"
@@ -209,12 +210,9 @@ void ruxWindow::slotMap() {
     const auto degrees = [](const QByteArray& text) {
         return parseDouble(asText(text)).value_or(0.0);
     };
-    for (const QString& entry : _streams->entries()) {
-        if (const auto stream = t_mountPoint::fromEntry(entry);
-            stream && stream->problem.isEmpty()) {
-            map->slotNewPoint(stream->url.fileName(), degrees(stream->latitude),
-                              degrees(stream->longitude));
-        }
+    for (const t_streamList::t_stream& stream : t_streamList::read(_streams->entries()).streams) {
+        map->slotNewPoint(QString::fromUtf8(stream.staID), degrees(stream.mountPoint.latitude),
+                          degrees(stream.mountPoint.longitude));
     }
     map->show();
 }

@@ -7,6 +7,7 @@
 #include "output/feedengine.h"
 #include "output/rereadschedule.h"
 #include "retrieval/ruxgetthread.h"
+#include "retrieval/streamlist.h"
 #include "support/broadcastport.h"
 #include "support/numbertext.h"
 #include "support/qtbytes.h"
@@ -16,17 +17,6 @@
 
 #include <algorithm>
 #include <set>
-
-namespace {
-
-/// By its place and what of the entry can be told from a password.
-QString entryPlace(int index, const QString& entry) {
-    const QString name = t_mountPoint::nameOf(entry);
-    return QString("mountPoints entry %1").arg(index + 1) +
-           (name.isEmpty() ? QString() : " (" + name + ')');
-}
-
-} // namespace
 
 ruxCaster::ruxCaster(const QString& outFileName, int port) {
     qRegisterMetaType<std::vector<t_obs>>("std::vector<t_obs>");
@@ -81,52 +71,39 @@ void ruxCaster::readMountPoints() {
     const QStringList entries = ruxSettings().list("mountPoints");
 
     // Each entry is read once, and only what can run is taken.
-    std::vector<t_mountPoint> streams;
-    std::vector<int> places; ///< of the streams' entries
+    const t_streamList list = t_streamList::read(entries);
     std::set<QString> refused;
-    std::vector<QString> findings;
-    for (int i = 0; i < entries.size(); ++i) {
-        const std::optional<t_mountPoint> mountPoint = t_mountPoint::fromEntry(entries[i]);
-        if (!mountPoint || !mountPoint->problem.isEmpty()) {
-            refused.insert(entries[i]);
-            if (!_refused.contains(entries[i])) {
-                reportRefused(i, entries[i]);
-            }
-            continue;
+    for (const int place : list.refused) {
+        refused.insert(entries[place]);
+        if (!_refused.contains(entries[place])) {
+            reportRefused(place, entries[place]);
         }
-        if (const auto same = std::ranges::find(streams, mountPoint->url, &t_mountPoint::url);
-            same != streams.end()) {
-            findings.push_back(entryPlace(i, entries[i]) +
-                               QString(": the same stream as entry %1, not started")
-                                   .arg(places[same - streams.begin()] + 1));
-            continue;
-        }
-        if (!mountPoint->hasKnownVersion()) {
-            findings.push_back(entryPlace(i, entries[i]) + ": the NTRIP version is none of " +
-                               t_mountPoint::knownVersions() + ", taken as 1");
-        }
-        streams.push_back(*mountPoint);
-        places.push_back(i);
     }
     // Said once, and again only after the entry has been mended in between.
     _refused = std::move(refused);
-    checkNames(streams, findings);
+    std::vector<QString> findings = list.findings;
+    checkNames(list, findings);
     sayOnce(std::move(findings));
 
-    // The old streams go first: a new one may need the same files, UDP port or serial port.
-    const auto isListed = [&streams](const ruxGetThread* thread) {
-        return std::ranges::count(streams, thread->mountPoint(), &t_mountPoint::url) > 0;
+    // The old streams go first: a new one may need the same files, UDP port or serial port. A
+    // stream whose station id has changed is another stream.
+    const auto isStream = [](const ruxGetThread& thread, const t_streamList::t_stream& stream) {
+        return thread.mountPoint() == stream.mountPoint.url && thread.staID() == stream.staID;
     };
     t_threads unlisted;
     for (auto& thread : std::exchange(_threads, {})) {
-        (isListed(thread.get()) ? _threads : unlisted).push_back(std::move(thread));
+        const bool listed = std::ranges::any_of(
+            list.streams, [&](const auto& stream) { return isStream(*thread, stream); });
+        (listed ? _threads : unlisted).push_back(std::move(thread));
     }
     endThreads(std::move(unlisted));
 
     std::vector<ruxGetThread*> added;
-    for (const t_mountPoint& mountPoint : streams) {
-        if (std::ranges::count(_threads, mountPoint.url, &ruxGetThread::mountPoint) == 0) {
-            added.push_back(&addGetThread(std::make_unique<ruxGetThread>(mountPoint)));
+    for (const t_streamList::t_stream& stream : list.streams) {
+        if (std::ranges::none_of(_threads,
+                                 [&](const auto& thread) { return isStream(*thread, stream); })) {
+            added.push_back(
+                &addGetThread(std::make_unique<ruxGetThread>(stream.mountPoint, stream.staID)));
         }
     }
     QList<ruxGetThread*> threads;
@@ -146,24 +123,25 @@ void ruxCaster::readMountPoints() {
 }
 
 void ruxCaster::reportRefused(int index, const QString& entry) {
-    ruxApp::instance()->slotOnce(("ruxCaster: " + entryPlace(index, entry) + ": " +
+    ruxApp::instance()->slotOnce(("ruxCaster: " + t_streamList::placeOf(index, entry) + ": " +
                                   t_mountPoint::problemOf(entry) + ", not started")
                                      .toUtf8(),
                                  true);
 }
 
 /// The keys that name a stream, each of which leads nowhere when no stream has that name.
-void ruxCaster::checkNames(const std::vector<t_mountPoint>& streams,
-                           std::vector<QString>& findings) {
+void ruxCaster::checkNames(const t_streamList& list, std::vector<QString>& findings) {
     const ruxSettings settings;
-    const auto namesNone = [&streams](const QString& name) {
-        return !name.isEmpty() &&
-               std::ranges::count(streams, name.toUtf8(), &t_mountPoint::staID) == 0;
+    const auto namesNone = [&list](const QString& name) {
+        return !name.isEmpty() && !list.hasStation(name.toUtf8());
     };
     const auto check = [&](const char* key, const char* consequence) {
-        if (const QString name = settings.text(key); namesNone(name)) {
+        const QString name = settings.text(key);
+        if (namesNone(name)) {
             findings.push_back(
                 QString("%1 %2 names no stream of mountPoints, %3").arg(key, name, consequence));
+        } else if (const QString meaning = list.meaningOf(name); !meaning.isEmpty()) {
+            findings.push_back(QString("%1 %2 %3").arg(key, name, meaning));
         }
     };
     check("pppMount", "no PPP");
@@ -178,11 +156,18 @@ void ruxCaster::checkNames(const std::vector<t_mountPoint>& streams,
         // A row that cannot be used is said at the start of the run.
         const t_cmbEntry centre = t_cmbEntry::fromString(rows[row]);
         combines = combines || centre.problem.isEmpty();
-        if (centre.problem.isEmpty() && namesNone(centre.mountpoint)) {
+        if (!centre.problem.isEmpty()) {
+            continue;
+        }
+        if (namesNone(centre.mountpoint)) {
             findings.push_back(
                 QString("combineStreams row %1: %2 names no stream of mountPoints, not combined")
                     .arg(row + 1)
                     .arg(centre.mountpoint));
+        } else if (const QString meaning = list.meaningOf(centre.mountpoint); !meaning.isEmpty()) {
+            findings.push_back(QString("combineStreams row %1: %2 %3")
+                                   .arg(row + 1)
+                                   .arg(centre.mountpoint, meaning));
         }
     }
     // The combination's own corrections carry this name.

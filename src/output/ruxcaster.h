@@ -16,6 +16,7 @@ class ruxGetThread;
 class t_broadcastPort;
 class t_feedEngine;
 struct t_mountPoint;
+struct t_streamList;
 struct t_obs;
 
 /// The stream manager: keeps one thread running for each entry of "mountPoints", and passes what
@@ -55,8 +56,7 @@ private:
     std::unique_ptr<t_broadcastPort> openPort(int number, const char* name, const char* greeting);
     void readFeedSettings();
     void reportRefused(int index, const QString& entry);
-    static void checkNames(const std::vector<t_mountPoint>& streams,
-                           std::vector<QString>& findings);
+    static void checkNames(const t_streamList& list, std::vector<QString>& findings);
     void sayOnce(std::vector<QString> findings);
     void slotGetThreadFinished(const ruxGetThread* thread);
     void scheduleReread();

@@ -44,8 +44,9 @@ QByteArray connectionProblem(const t_mountPoint& mountPoint) {
 
 } // namespace
 
-ruxGetThread::ruxGetThread(t_mountPoint mountPoint)
-    : _mountPoint(std::move(mountPoint)), _staID(_mountPoint.staID()),
+ruxGetThread::ruxGetThread(t_mountPoint mountPoint, QByteArray staID)
+    : _mountPoint(std::move(mountPoint)),
+      _staID(staID.isEmpty() ? _mountPoint.staID() : std::move(staID)),
       _recordRaw(!ruxSettings().text("rawOutFile").isEmpty()) {
     relayMessages(this);
     // Said once, since no attempt could mend it.
@@ -116,6 +117,7 @@ bool ruxGetThread::tryReconnect() {
     _reconnectDelay = std::clamp(2 * _reconnectDelay, 1s, kMaxReconnectDelay);
 
     _transport = makeTransport(_mountPoint.ntripVersion, _stop, _mountPoint.host());
+    _transport->setStreamName(_staID);
     _transport->startRequest(_mountPoint.url, positionForConnection());
     return _transport->status() == ruxNetQuery::running;
 }

@@ -22,7 +22,8 @@ class ruxGetThread : public QThread {
     Q_OBJECT
 
 public:
-    explicit ruxGetThread(t_mountPoint mountPoint);
+    /// `staID` names the stream in all it writes and says; empty for the mountpoint.
+    explicit ruxGetThread(t_mountPoint mountPoint, QByteArray staID = {});
     explicit ruxGetThread(std::unique_ptr<ruxRawFile> rawFile);
     /// Stops the thread, waits for it, and writes and closes the stream's files.
     ~ruxGetThread() override;

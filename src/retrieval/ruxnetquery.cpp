@@ -61,6 +61,9 @@ void ruxNetQuery::timeOut(const QByteArray& message) {
 }
 
 QByteArray ruxNetQuery::aboutStream(const QByteArray& text) const {
+    if (!_streamName.isEmpty()) {
+        return _streamName + ": " + text;
+    }
     // A source table has no mountpoint, and is named by its broadcaster.
     const QString name = _requestUrl.path().mid(1);
     return (name.isEmpty() ? _requestUrl.host() : name).toUtf8() + ": " + text;

@@ -41,6 +41,9 @@ public:
 
     /// Makes the last request again, with a new position.
     void sendNMEA(const QByteArray& gga);
+    /// The station id that messages about the stream begin with, in place of the mountpoint, which
+    /// other streams may have too.
+    void setStreamName(const QByteArray& name) { _streamName = name; }
 
 signals:
     /// Already connected to the application's log.
@@ -60,7 +63,7 @@ protected:
     void fail(const QByteArray& message = {});
     /// Likewise, when a read has waited in vain.
     void timeOut(const QByteArray& message);
-    /// The mountpoint, or the host when there is none, ": " and the text.
+    /// The stream's name, else the mountpoint, or the host when there is none, ": " and the text.
     QByteArray aboutStream(const QByteArray& text) const;
     /// For a one-shot request: where it went, as host, port and path, ": " and the text.
     QByteArray aboutDownload(const QByteArray& text) const;
@@ -80,6 +83,7 @@ private:
     queryStatus _state = idle;
     bool _readTimedOut = false;
     QUrl _requestUrl;
+    QByteArray _streamName;
     t_eventWait _eventWait;
 };
 

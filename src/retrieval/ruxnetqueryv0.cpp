@@ -12,7 +12,7 @@ QByteArray ruxNetQueryV0::read() {
     if (data.isEmpty()) {
         // A port that closes says so at once; only silence is a timeout.
         if (_connection.isConnected()) {
-            timeOut(requestUrl().path().toUtf8() + " read timeout");
+            timeOut(aboutStream("read timeout"));
         } else {
             fail(aboutStream(_connection.errorText()));
         }

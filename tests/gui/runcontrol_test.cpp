@@ -142,6 +142,23 @@ TEST_F(RunControlTest, ProgramOpensTheWindowOnTheFileThatItIsGiven) {
     EXPECT_TRUE(waitUntil([&] { return caster.received().starts_with("GET /SIM0 "); }));
 }
 
+TEST_F(RunControlTest, NumbersAndNamesTheStreamsAsTheFileDoes) {
+    // The table shows them sorted: the refused entry first, then by port.
+    set("mountPoints", QStringList{"//u:secret@127.0.0.1:9/SIM0 RTCM_3 50 10 no 1",
+                                   "//u:secret@127.0.0.1/SHORT RTCM_3 0",
+                                   "//u:secret@127.0.0.1:1/SIM0 RTCM_3 50 10 no 1"});
+    t_windowUser user;
+    user.click("Start");
+    ASSERT_TRUE(waitUntil([&] { return user.log().contains("2 stream(s)"); }));
+    for (const char* said : {"ruxCaster: mountPoints entry 2 (127.0.0.1/SHORT): 3 fields instead "
+                             "of 6, not started",
+                             "ruxCaster: mountPoints entry 3 (127.0.0.1/SIM0): the same mountpoint "
+                             "as entry 1, runs as SIM0_2"}) {
+        EXPECT_TRUE(user.log().contains(said)) << said << '\n' << user.log().toStdString();
+    }
+    stop(user);
+}
+
 TEST_F(RunControlTest, RunEndsWithItsLastStream) {
     qputenv("RUX_TEST_FOLDER", dir.path().toUtf8());
     set("mountPoints", QStringList{caster.url("SIM0") + " UNKNOWN 50 10 no 1"});

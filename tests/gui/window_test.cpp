@@ -279,7 +279,8 @@ TEST_F(WindowTest, GreysFieldsUntilTheyHaveAnEffect) {
 }
 
 TEST_F(WindowTest, SavesStreamsWithoutHarmingTheirUrls) {
-    // In the table's order; an entry is saved unchanged unless a second text is given.
+    // In the table's order, which sorts them; an entry is saved unchanged unless a second text is
+    // given, and in the order of the file.
     const std::pair<const char*, const char*> cases[] = {
         {"//[::1]:2101/M RTCM_3 0 0 no 1", nullptr},
         {"https://me%40x.org:a%20b%40%3A%2F%23%3F%2541@a:443/M RTCM_3 1 2 no 2s",
@@ -294,7 +295,7 @@ TEST_F(WindowTest, SavesStreamsWithoutHarmingTheirUrls) {
     QStringList expected;
     for (const auto& [entry, saved] : cases) {
         loaded.prepend(entry);
-        expected << (saved ? saved : entry);
+        expected.prepend(saved ? saved : entry);
     }
     set("mountPoints", loaded);
     t_windowUser user;

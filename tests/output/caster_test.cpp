@@ -280,12 +280,50 @@ TEST_F(StreamManager, ANewPasswordContinuesTheStreamsFileButANewRunDoesNot) {
     EXPECT_EQ(recordsAfter("user:new", "three"), "three");
 }
 
+TEST_F(StreamManager, StreamsOfOneMountpointAreNamedByTheOrderOfTheirEntries) {
+    const t_simulator station;
+    t_scriptedCaster second;
+    for (t_scriptedCaster* each : {&caster, &second}) {
+        each->setScript([](t_casterConnection& client) {
+            const bool wantsTable = client.readRequest().starts_with("GET / ");
+            wantsTable ? client.close() : client.send(kIcyOk);
+        });
+    }
+    set("rnxPath", dir.path());
+    set("rawOutFile", dir.path("raw"));
+    set("outFile", dir.path("feed"));
+    set("miscMount", "SAME0");
+    start({entryFor(caster, "SAME0"), entryFor(second, "SAME0")});
+    ASSERT_TRUE(waitUntil([&] { return second.openConnections() == 1; }));
+    // Only the later entry sends, so that it would be the first to ask for a file.
+    second.send(station.stream(now, 3));
+    ASSERT_TRUE(waitUntil([&] { return dir.read("raw_240818").size() > 0; }));
+    // What its transport says too.
+    second.drop();
+    EXPECT_TRUE(waitForMessage("\nSAME0_2: The remote host closed the connection\n"));
+    run.reset();
+
+    EXPECT_THAT(messages(), Not(HasSubstr("\nSAME0: The remote host")));
+    EXPECT_THAT(dir.names("SAME*O"), testing::ElementsAre("SAME2310_0_2.24O"));
+    EXPECT_THAT(dir.read("raw_240818"), HasSubstr(" SAME0_2 RTCM_3 "));
+    EXPECT_THAT(dir.read("raw_240818"), Not(HasSubstr(" SAME0 ")));
+    EXPECT_THAT(dir.read("feed"), HasSubstr("SAME0_2 2328 "));
+    EXPECT_THAT(dir.read("feed"), Not(HasSubstr("SAME0 ")));
+    EXPECT_THAT(messages(), HasSubstr("\nSAME0_2: Get data in RTCM 3.x format\n"));
+    for (const char* said :
+         {"mountPoints entry 2 (127.0.0.1/SAME0): the same mountpoint as entry 1, runs as SAME0_2",
+          "miscMount SAME0 means the stream of mountPoints entry 1; SAME0_2 (entry 2) has the same "
+          "mountpoint"}) {
+        EXPECT_EQ(countOf(messages(), "ruxCaster: " + std::string(said) + '\n'), 1) << said;
+    }
+}
+
 TEST_F(StreamManager, AStreamThatEndsTakesNoOtherWithIt) {
     const t_scriptedCaster other;
     start({entryFor(caster, "SAME0"), entryFor(caster, "SAME0"), entryFor(other, "SAME0", "WHAT"),
            other.url("SHORT", "user:secret") + " RTCM_3"});
     ASSERT_TRUE(waitForMessage("Decoding 1 stream(s)"));
-    EXPECT_THAT(messages(), HasSubstr("SAME0: Unknown data format WHAT\n"));
+    EXPECT_THAT(messages(), HasSubstr("SAME0_2: Unknown data format WHAT\n"));
     EXPECT_THAT(messages(),
                 HasSubstr("mountPoints entry 4 (127.0.0.1/SHORT): 2 fields instead of 6, "
                           "not started\n"));

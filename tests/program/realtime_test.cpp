@@ -91,6 +91,23 @@ TEST(Replay, AppendsToItsFilesOnlyWhatIsLaterThanTheirLastEpoch) {
     EXPECT_THAT(log, HasSubstr("Feed file: epoch(s) not later than the last of the file"));
 }
 
+TEST(Replay, KeepsApartTheStreamsOfOneMountpointAndTakesARecordingThatLabelledThemAlike) {
+    // A recording made before such streams had ids of their own labels both alike.
+    const std::pair<const char*, QStringList> cases[] = {
+        {"SAME0_2", {"SAME2310.24O", "SAME2310_0_2.24O"}},
+        {"SAME0", {"SAME2310.24O"}},
+    };
+    for (const auto& [later, files] : cases) {
+        const t_tempDir dir;
+        const QString file = dir.write("raw", t_simulator().rawFile("SAME0", kStart, 3) +
+                                                  t_simulator().rawFile(later, kStart + 3, 3));
+        const t_processResult result = replay(dir, file, rinexKeys(dir));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(dir.names("*O"), files) << later;
+        EXPECT_EQ(epochsIn(dir), 6) << later;
+    }
+}
+
 TEST(Replay, ThatFailsSaysWhyOnceAndExitsWith1) {
     const t_tempDir dir;
     const std::string good = t_simulator().rawFile("SIMU0", kStart, 3);
@@ -286,7 +303,8 @@ TEST(Live, PullsFromAnIndependentCasterAndEndsInOrderOnCtrlC) {
     }));
     ASSERT_TRUE(waitUntil([&] {
         const std::string log = dir.read("log_*");
-        return countOf(log, "SIMU0: Wrong caster response\nHTTP/1.0 401 Unauthorized") > 0 &&
+        // The second entry of the mountpoint, whose password is wrong, has an id of its own.
+        return countOf(log, "SIMU0_2: Wrong caster response\nHTTP/1.0 401 Unauthorized") > 0 &&
                countOf(log, "NOSUCH: Wrong caster response\nSOURCETABLE 200 OK") > 0;
     })) << dir.read("log_*");
 

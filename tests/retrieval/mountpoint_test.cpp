@@ -1,7 +1,10 @@
-// How an entry of "mountPoints" is read. caster_test.cpp has what the stream manager does with it.
+// How an entry of "mountPoints" is read, and how the streams of the list are named. caster_test.cpp
+// has what the stream manager does with them.
 
 #include "retrieval/mountpoint.h"
+#include "retrieval/streamlist.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,5 +108,51 @@ TEST(MountPointEntry, KnowsTheWordsOfItsTransports) {
         EXPECT_FALSE(
             t_mountPoint::fromEntry(QString("//h:1/M RTCM_3 0 0 no ") + version)->hasKnownVersion())
             << version;
+    }
+}
+
+TEST(StreamList, GivesEachStreamAStationIdOfItsOwnByTheOrderOfTheEntries) {
+    struct t_case {
+        std::vector<const char*> resources; ///< each "host/mountpoint", or "!" for a refused entry
+        std::vector<const char*> staIDs;    ///< of the streams that run, in the entries' order
+    };
+    const t_case cases[] = {
+        {{"a/M", "b/M"}, {"M", "M_2"}},
+        {{"u:p@a/M", "v:q@a/M"}, {"M", "M_2"}}, // one caster, two accounts
+        {{"a/M", "a/M", "b/M"}, {"M", "M_2"}},  // the same stream twice runs once
+        {{"!", "a/M", "!", "b/M", "c/M"}, {"M", "M_2", "M_3"}},
+        // A name that an entry has is not given to another.
+        {{"a/M", "b/M", "c/M_2"}, {"M", "M_3", "M_2"}},
+        {{"a/M_2", "b/M", "c/M"}, {"M_2", "M", "M_3"}},
+        {{"a/M", "b/m", "c/sub/M"}, {"M", "m", "sub/M"}},
+    };
+    for (const t_case& each : cases) {
+        QStringList entries;
+        for (const char* resource : each.resources) {
+            entries << (QString(resource) == "!" ? QString("//x") : QString("//") + resource) +
+                           " RTCM_3 0 0 no 1";
+        }
+        std::vector<QByteArray> staIDs;
+        for (const t_streamList::t_stream& stream : t_streamList::read(entries).streams) {
+            staIDs.push_back(stream.staID);
+        }
+        EXPECT_EQ(staIDs, std::vector<QByteArray>(each.staIDs.begin(), each.staIDs.end()))
+            << entries.join(", ").toStdString();
+    }
+}
+
+TEST(StreamList, SaysWhichStreamsShareAMountpointAndWhichOneAKeyMeans) {
+    const t_streamList list =
+        t_streamList::read({"//u:secret@a/M RTCM_3 0 0 no 1", "//b/N RTCM_3 0 0 no 1",
+                            "//u:secret@c/M RTCM_3 0 0 no 1", "//d/M RTCM_3 0 0 no 1"});
+    EXPECT_THAT(list.findings,
+                testing::ElementsAre(
+                    "mountPoints entry 3 (c/M): the same mountpoint as entry 1, runs as M_2",
+                    // Without an "@", host and mountpoint may be an account.
+                    "mountPoints entry 4: the same mountpoint as entry 1, runs as M_3"));
+    EXPECT_EQ(list.meaningOf("M"), "means the stream of mountPoints entry 1; M_2 (entry 3), M_3 "
+                                   "(entry 4) have the same mountpoint");
+    for (const char* name : {"M_2", "N", "X", ""}) {
+        EXPECT_EQ(list.meaningOf(name), "") << name;
     }
 }
