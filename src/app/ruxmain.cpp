@@ -17,6 +17,7 @@
 #include "reqc/reqcanalyze.h"
 #include "reqc/reqcedit.h"
 #include "support/numbertext.h"
+#include "support/outputfile.h"
 #include "support/qtbytes.h"
 
 #include <QFileInfo>
@@ -140,7 +141,7 @@ int runRealTime(ruxApp& app, const std::optional<QString>& rawFileName) {
         }
     }
     if (t_interrupt::happened()) {
-        std::puts(t_interrupt::endText().c_str());
+        putLineUnlessStalled(t_interrupt::endText());
     }
     // Only now are the files closed, which may fail too.
     return rawFileName && app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;

@@ -11,6 +11,7 @@
 #include "retrieval/station.h"
 #include "retrieval/tcpconnection.h"
 #include "support/numbertext.h"
+#include "support/outputfile.h"
 #include "support/portnumber.h"
 #include "support/qtbytes.h"
 
@@ -171,7 +172,7 @@ void ruxGetThread::runReplay() {
         const QByteArray block = _replayFile->readChunk();
         if (block.isEmpty()) {
             if (_replayFile->error().empty()) {
-                std::puts("no more data");
+                putLineUnlessStalled("no more data");
                 reportMissingPositioning();
             } else {
                 reportFailure(_replayFile->error());

@@ -3,13 +3,36 @@
 #include "support/outputfile.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <cerrno>
 #include <utility>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
+/// How often a wait for input asks whether its thread is to stop.
+constexpr int kStopCheckMs = 100;
+
+/// Waits until the descriptor has something to read, or tells that its writer has gone. False
+/// when the reading thread is asked to stop first.
+bool awaitInput(int descriptor) {
+    const QThread* thread = QThread::currentThread();
+    for (;;) {
+        pollfd ready = {descriptor, POLLIN, 0};
+        if (::poll(&ready, 1, kStopCheckMs) > 0) {
+            return true;
+        }
+        if (thread->isInterruptionRequested()) {
+            return false;
+        }
+    }
+}
 
 } // namespace
 
@@ -44,14 +67,21 @@ std::string_view t_lineSplitter::finish(std::string_view line) {
 }
 
 t_lineReader::t_lineReader(const QString& path, std::size_t maxLength)
-    : _path(path), _file(nullptr, &std::fclose), _splitter(maxLength) {
+    : _path(path), _splitter(maxLength) {
+    // Not held in the open by a FIFO without a writer: fill() waits for one.
     const QByteArray name = QFile::encodeName(path);
-    _file.reset(std::fopen(name.constData(), "rbe"));
-    if (_file) {
+    _descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (_descriptor >= 0) {
+        struct stat status = {};
+        _waits = ::fstat(_descriptor, &status) == 0 && !S_ISREG(status.st_mode);
         fill(); // so that a directory, which opens, fails here too
     } else {
         _error = fileErrorText("open", path, errno);
     }
+}
+
+t_lineReader::~t_lineReader() {
+    closeFile();
 }
 
 std::optional<std::string_view> t_lineReader::next() {
@@ -70,17 +100,32 @@ std::optional<std::string_view> t_lineReader::next() {
 }
 
 bool t_lineReader::fill() {
-    if (!_file) {
+    _unread = {};
+    if (_descriptor < 0) {
         return false;
     }
     _block.resize(kBlockBytes);
-    const std::size_t count = std::fread(_block.data(), 1, _block.size(), _file.get());
-    if (std::ferror(_file.get()) != 0) {
+    ssize_t count = 0;
+    do {
+        if (_waits && !awaitInput(_descriptor)) {
+            closeFile();
+            return false;
+        }
+        count = ::read(_descriptor, _block.data(), _block.size());
+    } while (count < 0 && (errno == EINTR || errno == EAGAIN));
+    if (count < 0) {
         _error = fileErrorText("read", _path, errno);
     }
-    if (count < _block.size()) {
-        _file.reset();
+    if (count <= 0) {
+        closeFile();
+        return false;
     }
-    _unread = {_block.data(), count};
-    return count > 0;
+    _unread = {_block.data(), static_cast<std::size_t>(count)};
+    return true;
+}
+
+void t_lineReader::closeFile() {
+    if (_descriptor >= 0) {
+        ::close(std::exchange(_descriptor, -1));
+    }
 }

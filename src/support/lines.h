@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,11 +33,15 @@ private:
 };
 
 /// Reads a text file line by line as bytes, in bounded memory.
+///
+/// A FIFO or device is waited for in a way that ends when the thread that reads is asked to stop
+/// (QThread::requestInterruption): its input then ends there.
 class t_lineReader {
 public:
     static constexpr std::size_t kDefaultMaxLength = 16 * 1024;
 
     explicit t_lineReader(const QString& path, std::size_t maxLength = kDefaultMaxLength);
+    ~t_lineReader();
     t_lineReader(const t_lineReader&) = delete;
     t_lineReader& operator=(const t_lineReader&) = delete;
 
@@ -59,9 +61,11 @@ public:
 
 private:
     bool fill();
+    void closeFile();
 
     QString _path;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> _file;
+    int _descriptor = -1;
+    bool _waits = false; ///< for a FIFO or device, which may have nothing to read yet
     std::string _error;
     std::string _block;
     std::string_view _unread;

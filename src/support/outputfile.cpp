@@ -1,11 +1,15 @@
 #include "support/outputfile.h"
 
+#include "support/clock.h"
+#include "support/numbertext.h"
 #include "support/qtbytes.h"
+#include "support/reportpace.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -14,6 +18,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +30,14 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 /// forgets the oldest.
 constexpr std::size_t kMaxFailedPaths = 16;
 constexpr qint64 kTailBytes = 256 * 1024; ///< more than any record
+/// What a pipe or FIFO may hold back of records its reader has not taken yet: several seconds of
+/// the feed of 300 multi-system streams, as a port's client may.
+constexpr std::size_t kMaxBacklogBytes = 16 * 1024 * 1024;
+/// How long closing a pipe or FIFO waits at most for its reader to take what is held back.
+constexpr std::chrono::milliseconds kDrainLimit{2'500};
+constexpr std::chrono::milliseconds kStalledAfter{500};
+/// Never waits: neither for a FIFO's reader to come nor for a reader to take more.
+constexpr int kOpenFlags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK;
 
 /// Takes the last bytes off a regular file; on anything else it has no effect.
 bool cutTail(int descriptor, std::size_t count) {
@@ -63,12 +76,77 @@ int standardStreamOf(const t_identity& identity) {
 } // namespace
 
 struct t_outputFile::t_opening {
-    int descriptor = -1;                ///< written through
+    explicit t_opening(const QString& path)
+        : name(QFile::encodeName(path)),
+          dropText(path.toStdString() + ": its reader takes no more, so records are dropped"),
+          skipped(dropText, "record") {}
+
+    /// Writes what the backlog holds, as far as the descriptor takes it. Gives the error that ends
+    /// writing, if any. Guarded by `writing`, as is all below.
+    int drain();
+    /// Takes `count` records for the backlog, or drops them when it is full. `said` gets what is to
+    /// be reported of those dropped, when it is due.
+    bool hold(std::string_view records, int count, std::optional<std::string>& said);
+
+    int descriptor = -1;                ///< written through; none while a FIFO has no reader yet
     int lockHolder = -1;                ///< where that is a copy of the standard output's
     std::optional<t_identity> identity; ///< unknown where the file cannot be examined
     int users = 1;                      ///< guarded by openingsMutex
     std::mutex writing;                 ///< lets one output write at a time
+    /// A pipe, FIFO or device, which may take less than it is given. Its records queue up in the
+    /// backlog, whole and in their order, so that none of another output comes in between.
+    bool queued = false;
+    const QByteArray name; ///< to open a FIFO once a reader has come
+    const std::string dropText;
+    std::string backlog;
+    std::size_t taken = 0; ///< of the backlog's bytes
+    t_pacedReport skipped;
 };
+
+int t_outputFile::t_opening::drain() {
+    if (descriptor < 0) {
+        // Without O_CREAT: a FIFO that has gone since is not made a plain file.
+        descriptor = ::open(name.constData(), kOpenFlags & ~O_CREAT);
+        if (descriptor < 0) {
+            return errno == ENXIO ? 0 : errno; // still no reader
+        }
+    }
+    while (taken < backlog.size()) {
+        const ssize_t count = ::write(descriptor, backlog.data() + taken, backlog.size() - taken);
+        if (count >= 0) {
+            taken += count;
+        } else if (errno == EAGAIN) {
+            return 0;
+        } else if (errno != EINTR) {
+            const int error = errno;
+            backlog.clear();
+            taken = 0;
+            return error;
+        }
+    }
+    backlog.clear();
+    taken = 0;
+    return 0;
+}
+
+bool t_outputFile::t_opening::hold(std::string_view records, int count,
+                                   std::optional<std::string>& said) {
+    if (taken > 0 && taken >= backlog.size() / 2) {
+        backlog.erase(0, taken);
+        taken = 0;
+    }
+    if (backlog.size() - taken + records.size() <= kMaxBacklogBytes) {
+        backlog += records;
+        said = skipped.due();
+        return true;
+    }
+    for (int record = 0; record < count; ++record) {
+        if (std::optional<std::string> now = skipped.count([this] { return dropText; })) {
+            said = std::move(now);
+        }
+    }
+    return false;
+}
 
 namespace {
 
@@ -153,25 +231,33 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
     // that has written there since.
     bool keep = mode == e_mode::append || wasLeft || (_resumable && wasInterrupted(path));
     // Truncated only once the lock is held, so that a second process destroys nothing.
-    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
-    const int descriptor = ::open(QFile::encodeName(path).constData(), flags, 0666);
-    if (descriptor < 0) {
+    const QByteArray name = QFile::encodeName(path);
+    int descriptor = ::open(name.constData(), kOpenFlags, 0666);
+    struct stat status = {};
+    bool known = false;
+    if (descriptor >= 0) {
+        known = ::fstat(descriptor, &status) == 0;
+    } else if (errno == ENXIO && ::stat(name.constData(), &status) == 0 &&
+               S_ISFIFO(status.st_mode)) {
+        known = true; // a FIFO that no program reads yet
+    } else {
         report("open", errno);
         _lostRecords = true;
         return false;
     }
-    struct stat status = {};
-    const bool known = ::fstat(descriptor, &status) == 0;
     const bool regular = known && S_ISREG(status.st_mode);
     const t_identity identity = {status.st_dev, status.st_ino};
     bool held = false;
+    bool awaitsReader = false;
     int error = 0;
     {
         const std::scoped_lock lock(openingsMutex);
         if (const auto joined = known ? openings.find(identity) : openings.end();
             joined != openings.end()) {
             // Closing this second opening leaves the first one's lock in place.
-            ::close(descriptor);
+            if (descriptor >= 0) {
+                ::close(descriptor);
+            }
             _opening = joined->second;
             ++_opening->users;
             _continued = regular && keep && status.st_size > 0;
@@ -184,9 +270,12 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
             error = errno;
             ::close(descriptor);
         } else {
-            _opening = std::make_shared<t_opening>();
+            _opening = std::make_shared<t_opening>(path);
             _opening->descriptor = descriptor;
-            if (const int copy = stream >= 0 ? ::fcntl(stream, F_DUPFD_CLOEXEC, 0) : -1;
+            _opening->queued = !regular;
+            awaitsReader = descriptor < 0;
+            // A pipe or terminal keeps no position, and its own opening never waits.
+            if (const int copy = regular && stream >= 0 ? ::fcntl(stream, F_DUPFD_CLOEXEC, 0) : -1;
                 copy >= 0) {
                 // The lock stays with an opening of this process's own.
                 _opening->lockHolder = std::exchange(_opening->descriptor, copy);
@@ -208,6 +297,10 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
             report(fileErrorText("open", path, error));
         }
         return false;
+    }
+    if (awaitsReader) {
+        report(path.toStdString() +
+               ": no program reads it yet; its records are held until one opens it");
     }
     _continued = regular && keep && status.st_size > 0;
     return true;
@@ -244,11 +337,15 @@ void t_outputFile::write(std::string_view record) {
         return;
     }
     _buffer += record;
+    ++_bufferedRecords;
 }
 
 bool t_outputFile::flush() {
     if (!isOpen()) {
         return false;
+    }
+    if (_opening->queued) {
+        return flushQueued();
     }
     std::size_t done = 0;
     int error = 0;
@@ -276,7 +373,37 @@ bool t_outputFile::flush() {
         std::erase(_failedPaths, _path);
     }
     _buffer.clear();
+    _bufferedRecords = 0;
     return true;
+}
+
+bool t_outputFile::flushQueued() {
+    std::optional<std::string> dropped;
+    bool held = true;
+    bool delivered = false;
+    int error = 0;
+    {
+        const std::scoped_lock lock(_opening->writing);
+        t_opening& opening = *_opening;
+        held = _buffer.empty() || opening.hold(_buffer, _bufferedRecords, dropped);
+        error = opening.drain();
+        delivered = opening.descriptor >= 0 && opening.backlog.empty();
+    }
+    _buffer.clear();
+    _bufferedRecords = 0;
+    // Said outside the lock, since the log may write into the same file.
+    if (dropped) {
+        _reporter(*dropped);
+    }
+    if (error != 0) {
+        report("write", error);
+        return false;
+    }
+    if (delivered) {
+        std::erase(_failedPaths, _path);
+    }
+    _lostRecords |= !held;
+    return held;
 }
 
 bool t_outputFile::writeNow(std::string_view record) {
@@ -288,28 +415,63 @@ bool t_outputFile::close() {
     if (isOpen()) {
         _lostRecords |= !flush();
         int error = 0;
+        bool last = false;
         {
             const std::scoped_lock lock(openingsMutex);
-            if (--_opening->users == 0) {
-                if (_opening->identity) {
-                    openings.erase(*_opening->identity);
-                }
-                if (_opening->lockHolder >= 0) {
-                    ::close(_opening->lockHolder);
-                }
-                if (::close(_opening->descriptor) != 0) {
-                    error = errno;
-                }
+            last = --_opening->users == 0;
+            if (last && _opening->identity) {
+                openings.erase(*_opening->identity);
+            }
+        }
+        // No other output has this opening any more, so that the wait blocks none of them.
+        std::vector<std::string> dropped;
+        if (last) {
+            if (_opening->queued) {
+                dropped = drainAtEnd(*_opening, error);
+            }
+            if (_opening->lockHolder >= 0) {
+                ::close(_opening->lockHolder);
+            }
+            if (_opening->descriptor >= 0 && ::close(_opening->descriptor) != 0) {
+                error = errno;
             }
         }
         _opening.reset();
         _buffer.clear();
+        _bufferedRecords = 0;
+        for (const std::string& line : dropped) {
+            _reporter(line);
+            _lostRecords = true;
+        }
         if (error != 0) {
             report("write", error);
             _lostRecords = true;
         }
     }
     return !_lostRecords;
+}
+
+std::vector<std::string> t_outputFile::drainAtEnd(t_opening& opening, int& error) {
+    const std::scoped_lock lock(opening.writing);
+    const t_deadline limit(kDrainLimit);
+    while ((error = opening.drain()) == 0 && opening.descriptor >= 0 && !opening.backlog.empty() &&
+           !limit.expired()) {
+        // A reader that takes nothing for a while has stopped.
+        pollfd ready = {opening.descriptor, POLLOUT, 0};
+        if (::poll(&ready, 1, static_cast<int>(limit.nextWait(kStalledAfter).count())) == 0) {
+            break;
+        }
+    }
+    std::vector<std::string> said;
+    if (std::optional<std::string> line = opening.skipped.rest()) {
+        said.push_back(std::move(*line));
+    }
+    if (const std::size_t left = opening.backlog.size() - opening.taken; left > 0) {
+        said.push_back(formatText(
+            "%s: %s, so its last %zu bytes were dropped at the end", opening.name.constData(),
+            opening.descriptor < 0 ? "no program opened it" : "its reader took no more", left));
+    }
+    return said;
 }
 
 void t_outputFile::report(std::string_view action, int error) {
@@ -325,6 +487,15 @@ void t_outputFile::report(const std::string& message) {
     }
     _failedPaths.push_back(_path);
     _reporter(message);
+}
+
+void putLineUnlessStalled(std::string_view line) {
+    pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
+    if (::poll(&ready, 1, 0) == 1 && (ready.revents & POLLOUT) != 0) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
 }
 
 QString safeFileName(QString name) {

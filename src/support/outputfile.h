@@ -5,8 +5,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Receives the text of a failure that the user must hear of.
 using t_reporter = std::function<void(const std::string& message)>;
@@ -71,6 +73,12 @@ public:
     struct t_opening;
 
 private:
+    /// For a pipe, FIFO or device: what its reader does not take at once waits in a bounded
+    /// backlog.
+    bool flushQueued();
+    /// Gives the reader what is held back, within a limit, and what is to be said of the rest.
+    /// `error` gets the reason why writing failed, if it did.
+    static std::vector<std::string> drainAtEnd(t_opening& opening, int& error);
     void report(std::string_view action, int error);
     void report(const std::string& message);
 
@@ -80,6 +88,7 @@ private:
     std::deque<QString> _failedPaths;
     std::shared_ptr<t_opening> _opening; ///< while the file is open
     std::string _buffer;
+    int _bufferedRecords = 0;
     bool _resumable = false;
     bool _continuesBehindOthers = false;
     bool _continued = false;
@@ -96,6 +105,10 @@ public:
     t_interruptedFiles(const t_interruptedFiles&) = delete;
     t_interruptedFiles& operator=(const t_interruptedFiles&) = delete;
 };
+
+/// Puts a line on the standard output, unless that is a pipe whose reader takes no more, such as
+/// one that the feed has filled: the line is then dropped, so that the run is not held there.
+void putLineUnlessStalled(std::string_view line);
 
 /// A name from outside as one component of a path: "/" and control characters become "_".
 QString safeFileName(QString name);

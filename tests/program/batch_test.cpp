@@ -181,6 +181,35 @@ TEST(Batch, EndsInOrderOnASignalAndSaysItsWorkIsNotDone) {
     }
 }
 
+TEST(Batch, EndsOnASignalWhileItsInputFromAFifoIsSilent) {
+    for (const bool writerCame : {false, true}) {
+        SCOPED_TRACE(writerCame ? "a writer that says nothing" : "no writer");
+        const t_tempDir dir;
+        const QString input = dir.path("silent.obs");
+        ASSERT_EQ(::mkfifo(input.toLocal8Bit().constData(), 0600), 0);
+        // Opened for reading too, so that the opening does not wait.
+        const int writer = writerCame ? ::open(input.toLocal8Bit().constData(), O_RDWR) : -1;
+        t_process rux(ruxProgram(), ruxArguments(dir, {{"reqcAction", "Edit/Concatenate"},
+                                                       {"reqcObsFile", input},
+                                                       {"reqcOutObsFile", dir.path("out.obs")},
+                                                       {"reqcOutLogFile", dir.path("log")}}));
+        // The header of the report is written before the input is read.
+        ASSERT_TRUE(waitUntil([&] { return countOf(dir.read("log"), "Output Obs File") > 0; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        rux.sendSignal(SIGINT);
+        const auto start = std::chrono::steady_clock::now();
+        const t_processResult result = rux.wait();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_EQ(countOf(result.err, "Program Interrupted by Ctrl-C before the work was done\n"),
+                  1)
+            << result.err;
+        if (writer >= 0) {
+            ::close(writer);
+        }
+    }
+}
+
 TEST(Replay, WhoseReaderOfStandardOutputGoesAwayEndsInOrderAndFails) {
     const t_tempDir dir;
     constexpr int kEpochs = 600; // far more than a pipe holds

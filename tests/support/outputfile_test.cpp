@@ -5,12 +5,15 @@
 #include <QFile>
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <csignal>
+#include <regex>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testing::ElementsAre;
@@ -32,6 +35,36 @@ public:
 private:
     rlimit _before = {};
 };
+
+/// Whether `action` ends by itself within a few seconds. If it does not, `release` is to end what
+/// it waits for, so that the test can go on.
+bool endsWithoutWaiting(const std::function<void()>& action, const std::function<void()>& release) {
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        action();
+        done = true;
+    });
+    for (int tenth = 0; tenth < 50 && !done; ++tenth) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const bool alone = done;
+    while (!done) {
+        release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    worker.join();
+    return alone;
+}
+
+/// All that a pipe holds now.
+std::string readAvailable(int descriptor) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t count = 0; (count = ::read(descriptor, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, count);
+    }
+    return text;
+}
 
 class OutputFile : public testing::Test {
 protected:
@@ -227,6 +260,68 @@ TEST_F(OutputFile, NamesAnotherProcessAsTheWriterOfAFileItHolds) {
     EXPECT_THAT(told, ElementsAre(HasSubstr("file: another process is writing it")));
     EXPECT_EQ(dir.read("file"), "theirs\n");
     ::close(theirs);
+}
+
+TEST_F(OutputFile, HoldsTheRecordsForAFifoUntilAProgramReadsIt) {
+    const QString fifo = dir.path("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    int reader = -1;
+    const auto openReader = [&] {
+        if (reader < 0) {
+            reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        }
+    };
+    EXPECT_TRUE(endsWithoutWaiting(
+        [&] {
+            EXPECT_TRUE(file.open(fifo, truncate));
+            EXPECT_TRUE(file.writeNow("header\n"));
+            EXPECT_TRUE(file.writeNow("first\n"));
+        },
+        openReader));
+    EXPECT_THAT(reports, ElementsAre(HasSubstr("fifo: no program reads it yet")));
+
+    openReader();
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(file.writeNow("second\n"));
+    EXPECT_EQ(readAvailable(reader), "header\nfirst\nsecond\n");
+    EXPECT_TRUE(file.close());
+    ::close(reader);
+    EXPECT_EQ(reports.size(), 1U);
+}
+
+TEST_F(OutputFile, DropsAndCountsWhatAPipeThatStopsReadingCannotTake) {
+    int ends[2] = {};
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_TRUE(file.open(QString("/dev/fd/%1").arg(ends[1]), truncate));
+    ::close(ends[1]);
+    const std::string record = std::string(999, 'x') + '\n';
+    constexpr long kRecords = 20'000; // more than is held back for a reader
+    std::string received;
+    bool closed = false;
+    EXPECT_TRUE(endsWithoutWaiting(
+        [&] {
+            for (long count = 0; count < kRecords; ++count) {
+                file.writeNow(record);
+            }
+            closed = file.close();
+        },
+        [&] { received += readAvailable(ends[0]); }));
+    received += readAvailable(ends[0]);
+    ::close(ends[0]);
+    EXPECT_FALSE(closed);
+
+    // Every byte is either in the pipe or counted in a report.
+    ASSERT_EQ(reports.size(), 3U) << testing::PrintToString(reports);
+    EXPECT_THAT(reports[0], HasSubstr(": its reader takes no more, so records are dropped"));
+    std::smatch number;
+    ASSERT_TRUE(std::regex_search(reports[1], number, std::regex(", (\\d+) records skipped since")))
+        << reports[1];
+    const long dropped = 1 + std::stol(number[1]);
+    ASSERT_TRUE(std::regex_search(reports[2], number, std::regex("its last (\\d+) bytes were")))
+        << reports[2];
+    const long atTheEnd = std::stol(number[1]);
+    EXPECT_EQ(static_cast<long>(received.size()) + atTheEnd + dropped * 1000, kRecords * 1000);
+    EXPECT_EQ(received.substr(0, record.size()), record);
 }
 
 TEST(SafeFileName, CannotLeaveItsFolder) {
