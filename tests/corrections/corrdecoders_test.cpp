@@ -54,9 +54,76 @@ TEST_F(CorrectionStreams, SsrLinesReachTheFilesOfTheirPeriodAndTheApplication) {
     decoder.Decode(frame, errors);
     EXPECT_EQ(countOf(messages(), "suspicious correction"), 1) << "held back for a minute";
 
+    // A period reached again takes only what is later than its file's last.
     clock.advance(-601s);
-    decoder.Decode(frame, errors);
-    EXPECT_EQ(readFile(dir.path(".._SSR177K30.20C")), text + text);
+    decoder.Decode(frame + ssrFrame(1062, second + 1), errors);
+    EXPECT_EQ(readFile(dir.path(".._SSR177K30.20C")),
+              text +
+                  "! Orbits/Clocks: 1 GPS 0 Glonass\n1062 2 2111 383821.0 G05     0      0.250\n");
+}
+
+/// "type GPS-seconds satellite" of each correction line, in order; "!" for a comment that counts
+/// the lines behind it.
+std::vector<std::string> headsOf(const std::string& text) {
+    std::vector<std::string> heads;
+    for (const std::string_view line : splitFields(text, '\n')) {
+        const std::vector<std::string_view> words = splitWords(line);
+        if (line.starts_with('!')) {
+            heads.emplace_back("!");
+        } else if (words.size() >= 5) {
+            heads.push_back(std::string(words[0]) + ' ' + std::string(words[3]) + ' ' +
+                            std::string(words[4]));
+        }
+    }
+    return heads;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + '\n';
+    }
+    return text;
+}
+
+TEST_F(CorrectionStreams, EachFileAndTheApplicationTakeEveryCorrectionOnceAndInOrder) {
+    set("rnxAppend", 2);
+    const auto head = [this](int type, int later) {
+        return std::to_string(type) + ' ' + std::to_string(second + later) + ".0 G05";
+    };
+    // Orbit and clock at one time are no repeat, nor is a clock between two orbits.
+    const std::string recording = ssrFrame(1057, second, true) + ssrFrame(1058, second) +
+                                  ssrFrame(1058, second + 5) + ssrFrame(1057, second + 10, true) +
+                                  ssrFrame(1058, second + 10);
+    const std::vector<std::string> once = {"!", head(1057, 0),  head(1058, 0), "!", head(1058, 5),
+                                           "!", head(1057, 10), head(1058, 10)};
+    const QString file = dir.path("SSR1770.20C");
+    {
+        // Recordings joined as `cat` joins them: the same twice, and one that overlaps.
+        RTCM3coDecoder decoder("SSR");
+        decoder.Decode(recording + recording, errors);
+        decoder.Decode(ssrFrame(1058, second + 10) + ssrFrame(1058, second + 15), errors);
+    }
+    std::vector<std::string> expected = once;
+    expected.insert(expected.end(), {"!", head(1058, 15)});
+    EXPECT_EQ(headsOf(readFile(file)), expected);
+    EXPECT_EQ(headsOf(joined(released)), expected);
+    EXPECT_THAT(messages(), HasSubstr("SSR: old or repeated correction 1057 2 2111 383820.0 G05"));
+
+    // A run that appends, after a kill that tore the last line, takes only what is later than the
+    // file's last of each kind, and passes all on.
+    writeFile(file, readFile(file) + "1058 2 21");
+    released.clear();
+    {
+        RTCM3coDecoder decoder("SSR");
+        decoder.Decode(recording + ssrFrame(1058, second + 20), errors);
+    }
+    expected.insert(expected.end(), {"!", head(1058, 20)});
+    EXPECT_EQ(headsOf(readFile(file)), expected);
+    EXPECT_EQ(released.size(), once.size() + 2);
+    EXPECT_THAT(messages(), HasSubstr("SSR: correction 1057 2 2111 383820.0 G05"));
+    EXPECT_THAT(messages(),
+                HasSubstr(" not later than the last of " + file.toStdString() + ", skipped\n"));
 }
 
 TEST_F(CorrectionStreams, AFileThatCannotBeOpenedIsReportedOnceAndTheLinesGoOn) {
@@ -82,14 +149,15 @@ TEST_F(CorrectionStreams, KolmLinesAreReferredToTheEphemerisOfTheirIod) {
     EXPECT_EQ(decoder.Decode(text + "\r\n" + text, errors), GPSDecoder::kDecoded);
     EXPECT_EQ(decoder.Decode("\n", errors), GPSDecoder::kDecoded);
 
-    ASSERT_EQ(released.size(), 2U);
-    EXPECT_EQ(released[0], released[1]);
+    // The second line repeats the first.
+    ASSERT_EQ(released.size(), 1U);
+    EXPECT_THAT(messages(), HasSubstr("KOLM: old or repeated correction 1060 0 2111 383820.0 G05"));
     EXPECT_THAT(released[0], testing::StartsWith("1060 0 2111 383820.0 G05    11      1.500 "));
     t_corr corr;
     corr.readLine(released[0]);
     EXPECT_LT((corr.rao - Vector3(-2.0, 0.0, 0.0)).norm(), 1e-9);
     EXPECT_LT((corr.dotRao - Vector3(0.0, -0.001, 0.0)).norm(), 1e-9);
-    EXPECT_EQ(countOf(dir.read("KOLM1770.20C"), "1060 "), 2);
+    EXPECT_EQ(countOf(dir.read("KOLM1770.20C"), "1060 "), 1);
 }
 
 TEST_F(CorrectionStreams, KolmLinesThatMakeNoSenseAreNotPassedOn) {

@@ -1,5 +1,6 @@
 // Correction streams come in, and orbits, clocks and ephemerides go out.
 
+#include "app/ruxconst.h"
 #include "app/ruxutils.h"
 #include "corrections/ssrstream.h"
 #include "decoders/rtcm3ephemeris.h"
@@ -33,15 +34,22 @@ std::vector<int> satelliteCounts(const std::string& stream) {
     return {counts.at(1057), counts.at(1058), counts.at(1063), counts.at(1064)};
 }
 
-/// The frames of a stream, with the epoch of GPS and GLONASS messages set to `time`.
+/// The frames of a stream, moved in time so that the first epoch of GPS and of GLONASS messages is
+/// `time`.
 std::string redated(const std::string& stream, const ruxTime& time) {
     t_rtcm3Framer framer;
     framer.append(asBytes(stream));
     std::string frames;
+    std::map<char, int> shifts;
     while (const auto bytes = framer.next()) {
         if (const auto message = GetClockOrbitBias(*bytes)) {
             auto co = std::get<ClockOrbit>(*message);
-            co.header.epochTime = ssrEpochTime(co.header.messageType.system, time);
+            const char system = co.header.messageType.system;
+            const int period = system == 'G' ? kSecondsPerWeek : kSecondsPerDay;
+            const int shift =
+                shifts.try_emplace(system, ssrEpochTime(system, time) - co.header.epochTime)
+                    .first->second;
+            co.header.epochTime = ((co.header.epochTime + shift) % period + period) % period;
             frames += MakeClockOrbit(co);
         } else {
             frames += makeRtcm3Frame(*bytes);
@@ -106,6 +114,46 @@ TEST(SsrReplay, ASetBehindAFrameOfAnotherMessageIsFiledAlsoFromTheLastBlock) {
     const std::string text = dir.read("SSR*");
     EXPECT_EQ(countOf(text, "\n1060 2 2305 318945.0 G05 "), 1) << text;
     EXPECT_EQ(countOf(text, "\n1066 2 2305 318945.0 R05 "), 1) << text;
+}
+
+TEST(SsrReplay, FilesEachCorrectionOnceAndInOrderFromJoinedRecordingsAndAppends) {
+    const t_tempDir dir;
+    const ruxTime start("2024-03-13T16:35:45");
+    constexpr int kStepSec = 5;
+    // Each step an orbit and a clock of one time, in a block of its own.
+    const auto recording = [&start](int firstStep, int steps) {
+        std::string raw(kRawFileStart);
+        for (int step = firstStep; step < firstStep + steps; ++step) {
+            const ruxTime time = start + step * kStepSec;
+            const int epoch = ssrEpochTime('G', time);
+            raw += rawBlock(time, "SSR", "RTCM_3",
+                            ssrFrame(1057, epoch, true) + ssrFrame(1058, epoch));
+        }
+        return raw;
+    };
+    const t_keys keys = {
+        {"corrPath", dir.path()}, {"rnxAppend", "2"}, {"logFile", dir.path("log")}};
+    EXPECT_EQ(replay(dir, dir.write("raw", recording(0, 4) + recording(0, 4)), keys).status, 0);
+    EXPECT_EQ(replay(dir, dir.write("raw", recording(2, 4)), keys).status, 0);
+
+    std::vector<std::string> expected;
+    for (int step = 0; step < 6; ++step) {
+        const double seconds = (start + step * kStepSec).gpssec();
+        for (const int type : {1057, 1058}) {
+            expected.push_back(formatText("%d 2 2305 %.1f G05", type, seconds));
+        }
+    }
+    std::vector<std::string> heads;
+    for (const std::string& line : splitLines(dir.read("SSR*"))) {
+        const std::vector<std::string_view> words = splitWords(line);
+        if (!line.starts_with('!') && words.size() > 5) {
+            heads.push_back(line.substr(0, words[4].data() + words[4].size() - line.data()));
+        }
+    }
+    EXPECT_EQ(heads, expected);
+    const std::string log = dir.read("log*");
+    EXPECT_THAT(log, testing::HasSubstr("SSR: old or repeated correction(s)"));
+    EXPECT_THAT(log, testing::HasSubstr("SSR: correction(s) not later than the last of the file"));
 }
 
 /// A raw stream file with the blocks of its RTNet station cut to a size.
