@@ -50,6 +50,17 @@ bool t_corrOrder::takes(std::string_view line) {
     return true;
 }
 
+bool t_corrOrder::isLater(std::string_view line) const {
+    const std::optional<t_lineHead> head = line.starts_with('!') ? std::nullopt : readHead(line);
+    if (!head) {
+        return true;
+    }
+    const auto last = _lastMs.find(head->kind);
+    const std::optional<std::int64_t> lastMs =
+        last != _lastMs.end() ? std::optional(last->second) : _otherKindsAfterMs;
+    return !lastMs || head->timeMs > *lastMs;
+}
+
 void t_corrOrder::adoptTail(std::string_view tail) {
     // The first line may be cut off at its start, and the last at its end.
     const std::size_t firstEnd = tail.find('\n');

@@ -17,6 +17,8 @@ public:
     /// Whether the line is later than the last of its kind, which it then becomes. A comment, or a
     /// line whose head cannot be read, always passes.
     bool takes(std::string_view line);
+    /// Whether the line is later than the last of its kind, which stays as it is.
+    bool isLater(std::string_view line) const;
     /// Takes the last of each kind from the whole lines of a file's last bytes. A kind not among
     /// them lies before them in the file, and so takes only lines later than the first they hold.
     void adoptTail(std::string_view tail);

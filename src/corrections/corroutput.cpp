@@ -88,7 +88,8 @@ void t_corrOutput::sortOut(const std::vector<std::string>& lines, bool suspiciou
             continue;
         }
         _fate[i] = suspicious ? 0 : kPassedOn;
-        if (toFile && _filed.takes(line)) {
+        // Nor does such a line hold back the file's later lines of its kind.
+        if (toFile && (suspicious ? _filed.isLater(line) : _filed.takes(line))) {
             _fate[i] |= kToFile;
         } else if (toFile) {
             skip(_notLater, [&] {

@@ -124,6 +124,14 @@ TEST_F(CorrectionStreams, EachFileAndTheApplicationTakeEveryCorrectionOnceAndInO
     EXPECT_THAT(messages(), HasSubstr("SSR: correction 1057 2 2111 383820.0 G05"));
     EXPECT_THAT(messages(),
                 HasSubstr(" not later than the last of " + file.toStdString() + ", skipped\n"));
+
+    // A line of a wild date is filed, but holds back none of the lines after it.
+    {
+        RTCM3coDecoder decoder("SSR");
+        decoder.Decode(ssrFrame(1058, second + 2000) + ssrFrame(1058, second + 25), errors);
+    }
+    expected.insert(expected.end(), {"!", head(1058, 2000), "!", head(1058, 25)});
+    EXPECT_EQ(headsOf(readFile(file)), expected);
 }
 
 TEST_F(CorrectionStreams, AFileThatCannotBeOpenedIsReportedOnceAndTheLinesGoOn) {
