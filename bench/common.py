@@ -4,6 +4,7 @@ A benchmark compares two runs on the same machine in the same minute and prints 
 exits 1 when it misses its goal. RUX_BUILD names the build folder, RUX_TEST_DATA the recordings.
 """
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -15,6 +16,10 @@ ROOT = Path(__file__).resolve().parent.parent
 BUILD = Path(os.environ.get("RUX_BUILD", ROOT / "build"))
 DATA = Path(os.environ.get("RUX_TEST_DATA", ROOT.parent / "shared" / "data"))
 RUX = BUILD / "rux"
+
+# The benchmarks end RUX with Ctrl-C, as its users do. A script's background jobs start with SIGINT
+# ignored, and RUX keeps ignored what was ignored at its start: so its runs here take it again.
+signal.signal(signal.SIGINT, signal.default_int_handler)
 
 
 @dataclass
