@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <regex>
 #include <thread>
 
 #include <fcntl.h>
@@ -313,13 +312,16 @@ TEST_F(OutputFile, DropsAndCountsWhatAPipeThatStopsReadingCannotTake) {
     // Every byte is either in the pipe or counted in a report.
     ASSERT_EQ(reports.size(), 3U) << testing::PrintToString(reports);
     EXPECT_THAT(reports[0], HasSubstr(": its reader takes no more, so records are dropped"));
-    std::smatch number;
-    ASSERT_TRUE(std::regex_search(reports[1], number, std::regex(", (\\d+) records skipped since")))
-        << reports[1];
-    const long dropped = 1 + std::stol(number[1]);
-    ASSERT_TRUE(std::regex_search(reports[2], number, std::regex("its last (\\d+) bytes were")))
-        << reports[2];
-    const long atTheEnd = std::stol(number[1]);
+    // The number that stands before `after` in a report.
+    const auto numberBefore = [](const std::string& report, std::string_view after) {
+        const std::size_t end = report.find(after);
+        const std::size_t start = report.find_last_not_of("0123456789", end - 1) + 1;
+        return end == std::string::npos ? -1L : std::stol(report.substr(start, end - start));
+    };
+    const long dropped = 1 + numberBefore(reports[1], " records skipped since");
+    const long atTheEnd = numberBefore(reports[2], " bytes were");
+    ASSERT_GE(dropped, 1) << reports[1];
+    ASSERT_GE(atTheEnd, 0) << reports[2];
     EXPECT_EQ(static_cast<long>(received.size()) + atTheEnd + dropped * 1000, kRecords * 1000);
     EXPECT_EQ(received.substr(0, record.size()), record);
 }
