@@ -11,6 +11,8 @@
 #include "upload/ruxephuploadcaster.h"
 #include "upload/uploadentry.h"
 
+#include <QFile>
+
 namespace {
 
 /// By their places alone, since a row may hold a password.

@@ -1,17 +1,24 @@
 #include "app/ruxrawfile.h"
 
+#include "app/interrupt.h"
 #include "app/ruxapp.h"
 #include "app/ruxutils.h"
 #include "support/numbertext.h"
 #include "support/qtbytes.h"
 
+#include <QFile>
+#include <QThread>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 constexpr std::string_view kVersionText = "1 Version of RUX raw file";
 constexpr qint64 kMaxLineBytes = 4096;
 constexpr qint64 kMaxChunkBytes = 256 * 1024;
+constexpr std::size_t kReadBytes = 64 * 1024;
 
 /// A blank or a line feed inside a field would make the file unreadable from there on.
 void appendToken(std::string& header, const QByteArray& token) {
@@ -67,14 +74,11 @@ ruxRawFile::ruxRawFile(const QByteArray& fileName, QByteArray staID, inpOutFlag 
         return;
     }
 
-    _replayFile.setFileName(_fileName);
-    if (!_replayFile.open(QIODevice::ReadOnly)) {
-        _error = formatText("Cannot open %s: %s", qUtf8Printable(_fileName),
-                            qUtf8Printable(_replayFile.errorString()));
+    if (std::string problem = _replayFile.open(_fileName); !problem.empty()) {
+        _error = std::move(problem);
         return;
     }
-    const QByteArray firstLine = _replayFile.readLine(kMaxLineBytes);
-    checkForReadError();
+    const QByteArray firstLine = read(kMaxLineBytes, true);
     const bool emptyRecording =
         kVersionText.starts_with(asText(firstLine).substr(0, kVersionText.size()));
     _isForeign =
@@ -100,29 +104,64 @@ void ruxRawFile::writeRawData(const QByteArray& data, const QByteArray& staID,
 }
 
 QByteArray ruxRawFile::readChunk() {
-    if (!_replayFile.isOpen() || !_error.empty() || (_unreadBytes == 0 && !readHeader())) {
+    if (!_error.empty() || (_unreadBytes == 0 && !readHeader())) {
         return {};
     }
-    QByteArray data = _replayFile.read(std::min(_unreadBytes, kMaxChunkBytes));
+    QByteArray data = read(std::min(_unreadBytes, kMaxChunkBytes));
     _unreadBytes -= data.size();
     if (_unreadBytes == 0) {
-        _replayFile.getChar(nullptr); // the line feed that begins the next block
+        read(1); // the line feed that begins the next block
     }
-    checkForReadError();
     return data;
 }
 
 /// Nothing at the end of the file, also when that cuts the line off.
 std::optional<QByteArray> ruxRawFile::readLine() {
-    QByteArray line = _replayFile.readLine(kMaxLineBytes);
-    checkForReadError();
+    QByteArray line = read(kMaxLineBytes, true);
     if (line.endsWith('\n')) {
         return line;
     }
-    if (_replayFile.getChar(nullptr)) {
+    if (!read(1).isEmpty()) {
         failDamaged();
     }
     return std::nullopt;
+}
+
+QByteArray ruxRawFile::read(qint64 count, bool toLineFeed) {
+    QByteArray data;
+    while (data.size() < count && (_taken < _buffer.size() || fillBuffer())) {
+        const std::string_view unread = std::string_view(_buffer).substr(_taken);
+        std::size_t size = std::min<std::size_t>(unread.size(), count - data.size());
+        if (const std::size_t lineFeed = unread.substr(0, size).find('\n');
+            toLineFeed && lineFeed != std::string_view::npos) {
+            size = lineFeed + 1;
+            count = data.size() + size;
+        }
+        data.append(unread.data(), static_cast<int>(size));
+        _taken += size;
+    }
+    return data;
+}
+
+/// False at the end of the recording, on an error, and when the run is ended while it waits.
+bool ruxRawFile::fillBuffer() {
+    if (!_replayFile.isOpen() || !_error.empty()) {
+        return false;
+    }
+    _buffer.resize(kReadBytes);
+    _taken = 0;
+    const ssize_t count = _replayFile.read(_buffer.data(), _buffer.size(), [] {
+        return t_interrupt::happened() || QThread::currentThread()->isInterruptionRequested();
+    });
+    _buffer.resize(std::max<ssize_t>(count, 0));
+    if (count < 0) {
+        _error = formatText("Cannot read %s: %s", qUtf8Printable(_fileName), std::strerror(errno));
+    }
+    if (count <= 0) {
+        _replayFile.close();
+        return false;
+    }
+    return true;
 }
 
 bool ruxRawFile::readHeader() {
@@ -167,11 +206,4 @@ void ruxRawFile::failDamaged() {
 void ruxRawFile::failNoRecording() {
     _error = formatText("Cannot replay %s: it is no raw recording of RUX, which rawOutFile writes",
                         qUtf8Printable(_fileName));
-}
-
-void ruxRawFile::checkForReadError() {
-    if (_replayFile.error() != QFile::NoError) {
-        _error = formatText("Cannot read %s: %s", qUtf8Printable(_fileName),
-                            qUtf8Printable(_replayFile.errorString()));
-    }
 }

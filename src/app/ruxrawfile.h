@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/dailyfile.h"
+#include "support/lines.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <optional>
 
@@ -34,16 +34,21 @@ public:
 
 private:
     std::optional<QByteArray> readLine();
+    /// Up to `count` bytes, fewer only where the recording ends or the run is ended.
+    QByteArray read(qint64 count, bool toLineFeed = false);
+    bool fillBuffer();
     bool readHeader();
     void failDamaged();
     void failNoRecording();
-    void checkForReadError();
 
     QString _fileName;
     QByteArray _staID;
     QByteArray _format = "unset";
     std::optional<t_dailyFile> _recordFile;
-    QFile _replayFile;
+    /// A file, or a pipe whose writer may fall silent: a signal that ends the run ends its wait.
+    t_inputFile _replayFile;
+    std::string _buffer; ///< read from the recording, from _taken on not yet used
+    std::size_t _taken = 0;
     std::string _error;
     long _blockNumber = 0;
     bool _isForeign = false; ///< the first line is neither the version text nor a part of it

@@ -170,6 +170,9 @@ void ruxGetThread::relayPosition() {
 void ruxGetThread::runReplay() {
     while (!_stop.requested() && !t_interrupt::happened()) {
         const QByteArray block = _replayFile->readChunk();
+        if (block.isEmpty() && t_interrupt::happened()) {
+            return; // a signal ended the wait for a pipe's next block
+        }
         if (block.isEmpty()) {
             if (_replayFile->error().empty()) {
                 putLineUnlessStalled("no more data");

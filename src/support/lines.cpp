@@ -19,21 +19,6 @@ constexpr std::size_t kBlockBytes = 64 * 1024;
 /// How often a wait for input asks whether its thread is to stop.
 constexpr int kStopCheckMs = 100;
 
-/// Waits until the descriptor has something to read, or tells that its writer has gone. False
-/// when the reading thread is asked to stop first.
-bool awaitInput(int descriptor) {
-    const QThread* thread = QThread::currentThread();
-    for (;;) {
-        pollfd ready = {descriptor, POLLIN, 0};
-        if (::poll(&ready, 1, kStopCheckMs) > 0) {
-            return true;
-        }
-        if (thread->isInterruptionRequested()) {
-            return false;
-        }
-    }
-}
-
 } // namespace
 
 std::optional<std::string_view> t_lineSplitter::next(std::string_view& block) {
@@ -68,21 +53,13 @@ std::string_view t_lineSplitter::finish(std::string_view line) {
 
 t_lineReader::t_lineReader(const QString& path, std::size_t maxLength)
     : _path(path), _splitter(maxLength) {
-    // Not held in the open by a FIFO without a writer: fill() waits for one.
-    const QByteArray name = QFile::encodeName(path);
-    _descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (_descriptor >= 0) {
-        struct stat status = {};
-        _waits = ::fstat(_descriptor, &status) == 0 && !S_ISREG(status.st_mode);
+    _error = _file.open(path);
+    if (_file.isOpen()) {
         fill(); // so that a directory, which opens, fails here too
-    } else {
-        _error = fileErrorText("open", path, errno);
     }
 }
 
-t_lineReader::~t_lineReader() {
-    closeFile();
-}
+t_lineReader::~t_lineReader() = default;
 
 std::optional<std::string_view> t_lineReader::next() {
     if (std::exchange(_repeat, false)) {
@@ -101,31 +78,57 @@ std::optional<std::string_view> t_lineReader::next() {
 
 bool t_lineReader::fill() {
     _unread = {};
-    if (_descriptor < 0) {
+    if (!_file.isOpen()) {
         return false;
     }
     _block.resize(kBlockBytes);
-    ssize_t count = 0;
-    do {
-        if (_waits && !awaitInput(_descriptor)) {
-            closeFile();
-            return false;
-        }
-        count = ::read(_descriptor, _block.data(), _block.size());
-    } while (count < 0 && (errno == EINTR || errno == EAGAIN));
+    const ssize_t count = _file.read(_block.data(), _block.size(), [] {
+        return QThread::currentThread()->isInterruptionRequested();
+    });
     if (count < 0) {
         _error = fileErrorText("read", _path, errno);
     }
     if (count <= 0) {
-        closeFile();
+        _file.close();
         return false;
     }
     _unread = {_block.data(), static_cast<std::size_t>(count)};
     return true;
 }
 
-void t_lineReader::closeFile() {
+std::string t_inputFile::open(const QString& path) {
+    close();
+    // Not held in the open by a FIFO without a writer: read() waits for one.
+    const QByteArray name = QFile::encodeName(path);
+    _descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (_descriptor < 0) {
+        return fileErrorText("open", path, errno);
+    }
+    struct stat status = {};
+    _waits = ::fstat(_descriptor, &status) == 0 && !S_ISREG(status.st_mode);
+    return {};
+}
+
+void t_inputFile::close() {
     if (_descriptor >= 0) {
         ::close(std::exchange(_descriptor, -1));
+    }
+}
+
+ssize_t t_inputFile::read(char* data, std::size_t size, const std::function<bool()>& stopped) {
+    for (;;) {
+        if (_waits) {
+            pollfd ready = {_descriptor, POLLIN, 0};
+            if (::poll(&ready, 1, kStopCheckMs) <= 0) {
+                if (stopped && stopped()) {
+                    return 0;
+                }
+                continue;
+            }
+        }
+        const ssize_t count = ::read(_descriptor, data, size);
+        if (count >= 0 || (errno != EINTR && errno != EAGAIN)) {
+            return count;
+        }
     }
 }

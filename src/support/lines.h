@@ -2,9 +2,13 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 /// Cuts bytes that arrive in blocks of any size into lines, in bounded memory.
 ///
@@ -30,6 +34,30 @@ private:
     std::string _pending;
     std::string _line;
     bool _wasCut = false;
+};
+
+/// A file opened for reading that never holds its reader for good: a FIFO or device, which may have
+/// nothing to read for a long time, is waited for in short steps, between which the reader may give
+/// up.
+class t_inputFile {
+public:
+    t_inputFile() = default;
+    ~t_inputFile() { close(); }
+    t_inputFile(const t_inputFile&) = delete;
+    t_inputFile& operator=(const t_inputFile&) = delete;
+
+    /// Empty, or why the file cannot be opened, with its name.
+    std::string open(const QString& path);
+    bool isOpen() const { return _descriptor >= 0; }
+    void close();
+
+    /// Reads up to `size` bytes: gives their count; 0 at the end of the file, or when `stopped`
+    /// says so while there is nothing to read yet; -1 on an error, which errno tells.
+    ssize_t read(char* data, std::size_t size, const std::function<bool()>& stopped);
+
+private:
+    int _descriptor = -1;
+    bool _waits = false; ///< for a FIFO or device, which may have nothing to read yet
 };
 
 /// Reads a text file line by line as bytes, in bounded memory.
@@ -61,11 +89,9 @@ public:
 
 private:
     bool fill();
-    void closeFile();
 
     QString _path;
-    int _descriptor = -1;
-    bool _waits = false; ///< for a FIFO or device, which may have nothing to read yet
+    t_inputFile _file;
     std::string _error;
     std::string _block;
     std::string_view _unread;

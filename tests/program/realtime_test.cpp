@@ -10,10 +10,12 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using testing::HasSubstr;
@@ -186,6 +188,41 @@ TEST(Replay, EndsInOrderOnCtrlC) {
     const t_processResult result = rux.wait();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Program Interrupted by Ctrl-C\n");
+    EXPECT_THAT(dir.read("SIMU*O"), HasSubstr("END OF FILE"));
+}
+
+TEST(Replay, EndsOnASignalWhileItsRecordingIsSilent) {
+    const t_tempDir dir;
+    ASSERT_EQ(::mkfifo(qPrintable(dir.path("pipe")), 0600), 0);
+    t_process rux(ruxProgram(), ruxArguments(dir, rinexKeys(dir)) << "--file" << dir.path("pipe"));
+    const int pipe = ::open(qPrintable(dir.path("pipe")), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    const auto send = [pipe](const std::string& bytes) {
+        return ::write(pipe, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    };
+    // Half a block, then nothing: the writer stays, as a program that hangs.
+    const std::string recording = t_simulator().rawFile("SIMU0", kStart, 10);
+    ASSERT_TRUE(send(recording.substr(0, recording.size() - 100)));
+    ASSERT_TRUE(waitUntil([&] { return epochsIn(dir) > 0; }));
+    rux.sendSignal(SIGTERM);
+
+    // A replay that waits on in its read is freed after a while, and so fails rather than hangs.
+    std::atomic<bool> ended = false;
+    bool freed = false;
+    std::thread watchdog([&] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!ended && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        freed = !ended;
+        ::close(pipe);
+    });
+    const t_processResult result = rux.wait();
+    ended = true;
+    watchdog.join();
+    EXPECT_FALSE(freed);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Program ended by SIGTERM\n");
     EXPECT_THAT(dir.read("SIMU*O"), HasSubstr("END OF FILE"));
 }
 
