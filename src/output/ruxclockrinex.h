@@ -13,4 +13,7 @@ protected:
     std::string epochText(const ruxTime& time,
                           std::span<const t_productRecord> records) const override;
     std::size_t tornEpoch(std::string_view tail) const override { return tornClockRecord(tail); }
+    std::optional<ruxTime> lastEpochOf(std::string_view tail) const override {
+        return lastClockEpoch(tail);
+    }
 };

@@ -11,7 +11,10 @@
 
 ruxoutf::ruxoutf(const t_options& options, std::string endLine)
     : _intr(options.intr), _sampl(std::max(options.sampl, 0)), _mode(options.mode),
-      _endLine(std::move(endLine)), _out(options.reporter) {
+      _endLine(std::move(endLine)), _out(options.reporter), _notice(options.notice),
+      _notLater(options.sklFileName.toStdString() +
+                    ": epoch(s) not later than the last of the file",
+                "epoch") {
     const int nameStart = options.sklFileName.lastIndexOf('/') + 1;
     QString folder = options.sklFileName.left(nameStart);
     expandEnvVar(folder);
@@ -24,14 +27,31 @@ ruxoutf::ruxoutf(const t_options& options, std::string endLine)
 
 ruxoutf::~ruxoutf() {
     _out.write(_endLine); // not closed here, so that the file counts as interrupted
+    if (const std::optional<std::string> line = _notLater.rest()) {
+        _notice(*line);
+    }
 }
 
 void ruxoutf::write(const ruxTime& time, std::span<const t_productRecord> records) {
     const bool onGrid = _sampl == 0 || std::fmod(time.gpssec(), _sampl) == 0.0;
-    if (onGrid && time != _lastEpoTime && reopen(time)) {
-        _out.writeNow(epochText(time, records));
-        _lastEpoTime = time;
+    if (!onGrid || !reopen(time)) {
+        return;
     }
+    if (time == _lastEpoTime) {
+        return; // the last one over again, as the source may give it
+    }
+    if (_lastEpoTime.valid() && time < _lastEpoTime) {
+        const std::optional<std::string> line = _notLater.count([&] {
+            return _out.path().toStdString() + ": epoch " + time.datestr() + ' ' + time.timestr(1) +
+                   " not later than the last of the file, skipped";
+        });
+        if (line) {
+            _notice(*line);
+        }
+        return;
+    }
+    _out.writeNow(epochText(time, records));
+    _lastEpoTime = time;
 }
 
 int ruxoutf::numSec() const {
@@ -55,7 +75,11 @@ bool ruxoutf::reopen(const ruxTime& time) {
         return false;
     }
     _out.trimTail([this](std::string_view tail) {
-        return !_endLine.empty() && tail.ends_with(_endLine) ? _endLine.size() : tornEpoch(tail);
+        const std::size_t cut =
+            !_endLine.empty() && tail.ends_with(_endLine) ? _endLine.size() : tornEpoch(tail);
+        // Only what is later goes on behind it.
+        _lastEpoTime = lastEpochOf(tail.substr(0, tail.size() - cut)).value_or(ruxTime());
+        return cut;
     });
     _history.noteOpened(period);
     if (!_out.isContinued()) {

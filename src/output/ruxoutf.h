@@ -5,7 +5,9 @@
 #include "output/fileperiod.h"
 #include "support/matrix.h"
 #include "support/outputfile.h"
+#include "support/reportpace.h"
 
+#include <optional>
 #include <span>
 
 /// One satellite of one epoch of an orbit or clock file.
@@ -27,11 +29,14 @@ public:
         int sampl = 0; ///< [s]; 0 keeps every epoch
         t_outputFile::e_mode mode = t_outputFile::e_mode::truncate;
         t_reporter reporter;
+        /// Hears of the epochs that are skipped since they are not later than a file's last.
+        t_reporter notice = [](const std::string&) {};
     };
 
     virtual ~ruxoutf();
 
-    /// Writes an epoch, if it lies on the sampling grid and is not the last one over again.
+    /// Writes an epoch, if it lies on the sampling grid and is later than the last one of its file,
+    /// also of one that is continued.
     void write(const ruxTime& time, std::span<const t_productRecord> records);
 
 protected:
@@ -43,11 +48,14 @@ protected:
                                   std::span<const t_productRecord> records) const = 0;
     /// How many of the last bytes of a file are an epoch that a kill has cut short.
     virtual std::size_t tornEpoch(std::string_view tail) const = 0;
+    /// The time of the last epoch in a file's whole records.
+    virtual std::optional<ruxTime> lastEpochOf(std::string_view tail) const = 0;
 
     int sampl() const { return _sampl; }
     /// The length of a file's period [s].
     int numSec() const;
-    /// The last epoch that this object wrote into the open file; unset before the first.
+    /// The last epoch of the open file, written by this object or found in it; unset before the
+    /// first.
     const ruxTime& lastEpoch() const { return _lastEpoTime; }
     /// "2012 09 10 00 15"
     static std::string dateAndMinute(const ruxTime::t_civil& time);
@@ -67,4 +75,6 @@ private:
     t_outputFile _out;
     t_periodHistory _history;
     ruxTime _lastEpoTime;
+    t_reporter _notice;
+    t_pacedReport _notLater; ///< may come for every epoch of a source that resends
 };

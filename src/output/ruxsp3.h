@@ -14,4 +14,7 @@ protected:
     std::string epochText(const ruxTime& time,
                           std::span<const t_productRecord> records) const override;
     std::size_t tornEpoch(std::string_view tail) const override { return tornSp3Epoch(tail); }
+    std::optional<ruxTime> lastEpochOf(std::string_view tail) const override {
+        return lastSp3Epoch(tail);
+    }
 };

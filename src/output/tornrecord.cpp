@@ -99,3 +99,34 @@ std::optional<ruxTime> lastRnxEpoch(std::string_view tail, const t_rnxObsHeader&
     }
     return std::nullopt;
 }
+
+namespace {
+
+/// The time of the last line that `timeOf` reads one from.
+template <typename TimeOf>
+std::optional<ruxTime> lastTime(std::string_view tail, const TimeOf& timeOf) {
+    const std::vector<std::string_view> lines = splitFields(tail, '\n');
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (const ruxTime time = timeOf(*line); time.valid()) {
+            return time;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ruxTime> lastSp3Epoch(std::string_view tail) {
+    return lastTime(tail, [](std::string_view line) {
+        return line.starts_with("*  ") ? parseRnxTime(line.substr(1), false) : ruxTime();
+    });
+}
+
+std::optional<ruxTime> lastClockEpoch(std::string_view tail) {
+    // The record's kind and satellite, then the time.
+    constexpr std::size_t kTimeColumn = 8;
+    return lastTime(tail, [](std::string_view line) {
+        return line.starts_with("AS ") ? parseRnxTime(columns(line, kTimeColumn, 26), false)
+                                       : ruxTime();
+    });
+}

@@ -21,3 +21,7 @@ std::size_t tornClockRecord(std::string_view tail);
 /// The time of the last epoch of observations in a file's whole records, which a writer that
 /// continues the file must go beyond; none when the tail holds no epoch behind the header.
 std::optional<ruxTime> lastRnxEpoch(std::string_view tail, const t_rnxObsHeader& header);
+/// Likewise of an SP3 file, by its lines "*  yyyy mm dd hh mm ss.ssssssss".
+std::optional<ruxTime> lastSp3Epoch(std::string_view tail);
+/// Likewise of a clock RINEX file, by its records "AS G05  yyyy mm dd hh mm ss.ssssss ...".
+std::optional<ruxTime> lastClockEpoch(std::string_view tail);

@@ -21,8 +21,14 @@ int samplingSec(t_productFile::e_format format, const ruxSettings& settings) {
 
 t_productFile::t_productFile(e_format format, const QString& sklFileName) : _format(format) {
     const ruxSettings settings;
-    _options = {sklFileName, settings.text("uploadIntr"), samplingSec(format, settings),
-                settings.outputMode(), reportFailure};
+    _options = {sklFileName,
+                settings.text("uploadIntr"),
+                samplingSec(format, settings),
+                settings.outputMode(),
+                reportFailure,
+                [](const std::string& line) {
+                    ruxApp::instance()->slotMessage(QByteArray::fromStdString(line), true);
+                }};
 }
 
 void t_productFile::write(const ruxTime& time, std::span<const t_productRecord> records) {

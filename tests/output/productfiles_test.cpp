@@ -17,7 +17,8 @@ protected:
     template <typename Writer>
     void write(const QString& name, const QString& intr, int sampl, std::vector<double> minutes) {
         Writer writer({dir.path(name), intr, sampl, mode,
-                       [this](const std::string& text) { failures.push_back(text); }});
+                       [this](const std::string& text) { failures.push_back(text); },
+                       [this](const std::string& text) { notices.push_back(text); }});
         const t_productRecord records[] = {{{'R', 2}, {1e3, -2e3, 26560e3}, -0.000123},
                                            {{'G', 1}, {1e30, 0.0, 0.0}, 0.0}};
         for (const double minute : minutes) {
@@ -28,6 +29,7 @@ protected:
     t_tempDir dir;
     t_outputFile::e_mode mode = t_outputFile::e_mode::truncate;
     std::vector<std::string> failures;
+    std::vector<std::string> notices;
 };
 
 TEST_F(ProductFiles, Sp3ListsEverySatelliteAtEveryEpochOfTheGrid) {
@@ -67,6 +69,31 @@ TEST_F(ProductFiles, AnAppendedFileHasOneHeaderAndOneEnd) {
     dir.write("orb_N", text.substr(0, text.size() - 100)); // as a kill may leave it
     write<ruxSP3>("orb", "1 hour", 60, {1});
     EXPECT_EQ(dir.read("orb_N"), text);
+}
+
+TEST_F(ProductFiles, EachFileTakesOnlyEpochsLaterThanItsLast) {
+    mode = t_outputFile::e_mode::append;
+    // A source that steps back, then a restart whose source resends what the file has.
+    write<ruxSP3>("orb", "1 hour", 60, {0, 2, 1, 3});
+    write<ruxSP3>("orb", "1 hour", 60, {2, 3, 4});
+    write<ruxClockRinex>("c.clk", "1 hour", 60, {0, 2, 1, 3});
+    write<ruxClockRinex>("c.clk", "1 hour", 60, {2, 3, 4});
+    const auto minutesOf = [](const std::string& text, std::string_view epochStart) {
+        std::vector<std::string> minutes;
+        for (const std::string& line : splitLines(text)) {
+            if (line.starts_with(epochStart)) {
+                minutes.push_back(line.substr(line.find("13 2"), 5));
+            }
+        }
+        return minutes;
+    };
+    EXPECT_THAT(minutesOf(dir.read("orb_N"), "*  "),
+                ElementsAre("13 20", "13 21", "13 22", "13 23", "13 24"));
+    EXPECT_THAT(minutesOf(dir.read("c_N.clk"), "AS R02"),
+                ElementsAre("13 20", "13 22", "13 23", "13 24"));
+    EXPECT_THAT(notices, testing::Contains(HasSubstr("orb_N: epoch 2012-08-09 13:21:00.0 not "
+                                                     "later than the last of the file, skipped")));
+    EXPECT_THAT(failures, testing::IsEmpty());
 }
 
 TEST_F(ProductFiles, ClockRinexHoldsTheSampledClocks) {
