@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <type_traits>
@@ -425,6 +426,13 @@ std::string uploadRowProblem(const QString& row) {
     return {};
 }
 
+/// What the entries of a list must hold beyond what every entry must: a problem, or nothing.
+struct t_entryCheck {
+    const char* key;
+    std::string (*problemOf)(const QString& entry);
+};
+constexpr t_entryCheck kEntryChecks[] = {{"uploadMountpointsOut", uploadRowProblem}};
+
 /// "from 1 to 30", "from 0 on" or nothing, for a range of numbers.
 template <class Number>
 std::string rangeText(Number minimum, Number maximum, Number noLimit) {
@@ -475,14 +483,16 @@ std::variant<QVariant, std::string> checkedRealNumber(const QString& text, const
 
 std::variant<QVariant, std::string> checkedEntries(const QString& key, const QStringList& entries,
                                                    const QVariant& value) {
+    const auto* check = std::ranges::find_if(
+        kEntryChecks, [&key](const t_entryCheck& candidate) { return key == candidate.key; });
     for (int i = 0; i < entries.size(); ++i) {
         // The entry is not quoted: it may hold a password.
         const std::string entry = "entry " + std::to_string(i + 1);
         if (holdsControlCharacter(entries[i])) {
             return entry + " holds " + kControlCharacter;
         }
-        if (key == "uploadMountpointsOut") {
-            if (const std::string problem = uploadRowProblem(entries[i]); !problem.empty()) {
+        if (check != std::end(kEntryChecks)) {
+            if (const std::string problem = check->problemOf(entries[i]); !problem.empty()) {
                 return entry + ": " + problem;
             }
         }
