@@ -142,32 +142,111 @@ void t_reqcEdit::logOptions() {
 void t_reqcEdit::editObservations(const QString& outputPath) {
     t_rnxObsOutput output(reporter());
     t_epochThinner thinner(_samplingRate, output);
+    std::vector<t_source> sources; // those open, in the order of their start
     try {
-        bool isFirst = true;
-        for (const auto& [path, startTime] : initRnxObsFiles()) {
-            log("Processing File: " + path.toStdString() + "  start: " + timeText(startTime));
-            t_rnxObsFile input(path);
-            if (std::exchange(isFirst, false)) {
-                editRnxObsHeader(output.setHeader(input.header(), _rnxVersion));
-                output.open(outputPath, _origin);
-            }
-            copyEpochs(input, thinner);
-            if (output.failed()) {
-                return;
-            }
-            if (isInterruptionRequested()) {
-                break; // with what the thinner holds
-            }
+        mergeEpochs(outputPath, output, thinner, sources);
+        if (output.failed()) {
+            return;
         }
     } catch (const t_rnxError& error) {
         fail(std::string("Exception ") + error.what());
     }
     thinner.release();
+    std::ranges::for_each(sources, [this](const t_source& source) { logLeftOut(source); });
     if (!output.hasEpochs() && !failed() && !isInterruptionRequested()) {
         fail(noEpochReason(outputPath));
     }
     if (const std::string note = output.leftOutNote(); !note.empty()) {
         warn(note);
+    }
+}
+
+/// Reads the files side by side. Each is opened once the stream reaches its start, and closed at
+/// its end, so that only those that overlap are open at once.
+void t_reqcEdit::mergeEpochs(const QString& outputPath, t_rnxObsOutput& output,
+                             t_epochThinner& thinner, std::vector<t_source>& sources) {
+    const std::vector<t_obsInput> inputs = initRnxObsFiles();
+    // The first of several at the earliest time, which is that of the file that starts first.
+    const auto earliest = [&] {
+        return std::ranges::min_element(sources, {}, [](const t_source& s) { return s.epoch->tt; });
+    };
+    const auto isDue = [&](const t_obsInput& input) {
+        const auto first = earliest();
+        return first == sources.end() || input.startTime <= first->epoch->tt;
+    };
+    std::size_t next = 0;
+    while (!isInterruptionRequested()) { // at an interruption, with what the thinner holds
+        while (next < inputs.size() && isDue(inputs[next])) {
+            t_source source = openSource(inputs[next], static_cast<int>(next), output, outputPath);
+            ++next;
+            if (source.epoch != nullptr) {
+                sources.push_back(std::move(source));
+            }
+        }
+        const auto source = earliest();
+        if (source == sources.end()) {
+            return;
+        }
+        take(*source, thinner);
+        if (output.failed()) {
+            return;
+        }
+        advance(*source);
+        if (source->epoch == nullptr) {
+            logLeftOut(*source);
+            sources.erase(source);
+        }
+    }
+}
+
+t_reqcEdit::t_source t_reqcEdit::openSource(const t_obsInput& input, int number,
+                                            t_rnxObsOutput& output, const QString& outputPath) {
+    log("Processing File: " + input.path.toStdString() + "  start: " + timeText(input.startTime));
+    t_source source{std::make_unique<t_rnxObsFile>(input.path), nullptr, number};
+    const std::string& markerName = source.file->header().markerName;
+    if (number == 0) {
+        _firstMarkerName = markerName;
+        editRnxObsHeader(output.setHeader(source.file->header(), _rnxVersion));
+        output.open(outputPath, _origin);
+    } else if (markerName != _firstMarkerName) {
+        warn("The marker name of " + input.path.toStdString() + ", \"" + markerName +
+             "\", differs from the first file's, \"" + _firstMarkerName + '"');
+    }
+    advance(source);
+    return source;
+}
+
+/// To the source's next epoch in the time window.
+void t_reqcEdit::advance(t_source& source) {
+    while ((source.epoch = source.file->nextEpoch()) != nullptr) {
+        if (_endTime.valid() && source.epoch->tt > _endTime) {
+            source.epoch = nullptr;
+            return;
+        }
+        if (source.epoch->tt >= _begTime) {
+            return;
+        }
+    }
+    logIfCutShort(*source.file);
+}
+
+void t_reqcEdit::take(t_source& source, t_epochThinner& thinner) {
+    if (_lastTaken.valid() && source.epoch->tt <= _lastTaken) {
+        ++source.leftOut;
+        return;
+    }
+    _lastTaken = source.epoch->tt;
+    ++_epochsInWindow;
+    const std::pair header(source.number, source.file->headerRevision());
+    const bool isNew = std::exchange(_lastHeader, header) != header;
+    thinner.put(*source.epoch, isNew ? &source.file->header() : nullptr);
+}
+
+void t_reqcEdit::logLeftOut(const t_source& source) {
+    if (source.leftOut > 0) {
+        warn(formatText("%ld epoch%s of %s left out: the output had reached their time",
+                        source.leftOut, source.leftOut == 1 ? "" : "s",
+                        source.file->fileName().toStdString().c_str()));
     }
 }
 
@@ -183,22 +262,6 @@ void t_reqcEdit::editRnxObsHeader(t_rnxObsHeader& header) const {
             header.*field = headerText(newName);
         }
     }
-}
-
-void t_reqcEdit::copyEpochs(t_rnxObsFile& input, t_epochThinner& thinner) {
-    std::optional<int> knownRevision;
-    while (t_rnxEpo* epoch = input.nextEpoch()) {
-        if ((_endTime.valid() && epoch->tt > _endTime) || isInterruptionRequested()) {
-            return;
-        }
-        if (epoch->tt >= _begTime) {
-            ++_epochsInWindow;
-            const int revision = input.headerRevision();
-            const bool isNew = std::exchange(knownRevision, revision) != revision;
-            thinner.put(*epoch, isNew ? &input.header() : nullptr);
-        }
-    }
-    logIfCutShort(input);
 }
 
 void t_reqcEdit::editEphemerides(const QString& outputPath) {

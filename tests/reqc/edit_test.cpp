@@ -1,5 +1,6 @@
 #include "output/rnxnavfile.h"
 #include "output/rnxobsfile.h"
+#include "support/numbertext.h"
 #include "tests/support/process.h"
 #include "tests/support/rinextext.h"
 #include "tests/support/testdata.h"
@@ -8,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <set>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -82,6 +84,83 @@ TEST_F(RinexEditing, ConcatenatesByTimeAndAnnouncesOtherTypes) {
     }
     EXPECT_THAT(readFile(output), HasSubstr("\nG    1 C2P "));
     EXPECT_THAT(dir.read("log"), HasSubstr("a.OBS  start: 2024-03-01 00:01:00\n"));
+}
+
+TEST_F(RinexEditing, WritesEachEpochOfOverlappingInputsOnceAndInOrder) {
+    const auto every = [](int step, int from, int to) {
+        std::vector<int> seconds;
+        for (int second = from; second <= to; second += step) {
+            seconds.push_back(second);
+        }
+        return seconds;
+    };
+    std::vector<int> gappy = every(30, 0, 300);
+    std::erase_if(gappy, [](int second) { return second >= 90 && second <= 150; });
+    struct t_piece {
+        std::vector<int> seconds;
+        long leftOut;
+        std::string markerName = "SITE";
+    };
+    const std::pair<const char*, std::vector<t_piece>> cases[] = {
+        {"overlap", {{every(30, 0, 180), 0}, {every(30, 120, 300), 3, "OTHER"}}},
+        {"a gap that a later piece fills", {{gappy, 0}, {every(30, 60, 180), 2}}},
+        {"a finer sampling", {{every(60, 0, 300), 0}, {every(30, 30, 270), 4}}},
+        {"a piece inside another", {{every(30, 0, 300), 0}, {every(30, 60, 120), 3}}},
+        {"one file twice", {{every(30, 0, 300), 0}, {every(30, 0, 300), 11}}},
+    };
+    for (const double version : {2.11, 3.04}) {
+        const int major = static_cast<int>(version);
+        for (const auto& [name, pieces] : cases) {
+            QStringList paths;
+            std::set<long> expected;
+            for (const t_piece& piece : pieces) {
+                const int start = piece.seconds.front();
+                const std::string first = rnxLine(
+                    formatText("  2024     3     1     0%6d%13.7f", start / 60, start % 60 * 1.0),
+                    "TIME OF FIRST OBS");
+                std::string text = rnxHeader(
+                    version, {major == 2 ? "     2    C1    L1" : "G    2 C1C L1C"}, 30.0, first);
+                text.replace(text.find("SITE"), 4, piece.markerName);
+                for (const int second : piece.seconds) {
+                    text += rnxEpochText(major, second, {{{'G', 5}, {{2e7}, {1e8}}}});
+                    expected.insert(second * 1000L);
+                }
+                const bool isRepeat = !paths.isEmpty() && readFile(paths.back()) == text;
+                paths << (isRepeat ? paths.back()
+                                   : dir.write(QString("%1.obs").arg(paths.size()), text));
+            }
+            for (const bool reversed : {false, true}) {
+                const std::string what =
+                    formatText("%s, version %d%s", name, major, reversed ? ", reversed" : "");
+                QStringList given = paths;
+                if (reversed) {
+                    std::ranges::reverse(given);
+                }
+                const t_processResult result = edit(
+                    {{"reqcObsFile", given.join(',')}, {"reqcRnxVersion", QString::number(major)}});
+                ASSERT_EQ(result.status, 0) << what << result.err;
+                EXPECT_THAT(rnxTimesMs(readRnxEpochs(output)), testing::ElementsAreArray(expected))
+                    << what;
+
+                const std::string log = dir.read("log");
+                long notes = 0;
+                for (std::size_t i = 0; i < pieces.size(); ++i) {
+                    if (pieces[i].leftOut > 0) {
+                        ++notes;
+                        EXPECT_THAT(log, HasSubstr(formatText("\n%ld epochs of %s left out: the "
+                                                              "output had reached their time\n",
+                                                              pieces[i].leftOut,
+                                                              qPrintable(paths[int(i)]))))
+                            << what;
+                    }
+                }
+                EXPECT_EQ(countOf(log, "left out: the output had reached"), notes) << what;
+                EXPECT_EQ(countOf(log, ", \"OTHER\", differs from the first file's, \"SITE\"\n"),
+                          std::string(name) == "overlap" ? 1 : 0)
+                    << what;
+            }
+        }
+    }
 }
 
 TEST_F(RinexEditing, NamesTheSystemsThatVersion2LeavesOut) {
@@ -210,6 +289,10 @@ TEST_F(RinexEditing, RealHalvesInReverseGiveTheWhole) {
         while (const t_rnxEpo* epoch = input.nextEpoch()) {
             appendRnxEpoch(expected, *epoch, 3.0, e_rnxMissing::blank);
         }
+        EXPECT_TRUE(readFile(output).ends_with("END OF HEADER\n" + expected)) << name;
+
+        // The whole again, among its halves, adds nothing.
+        ASSERT_EQ(edit({{"reqcObsFile", halves[0] + ',' + whole + ',' + halves[1]}}).status, 0);
         EXPECT_TRUE(readFile(output).ends_with("END OF HEADER\n" + expected)) << name;
     }
 }
