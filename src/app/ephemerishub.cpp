@@ -3,8 +3,10 @@
 #include "app/ruxapp.h"
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
+#include "corrections/navrecord.h"
 #include "output/tornrecord.h"
 #include "support/numbertext.h"
+#include "support/qtbytes.h"
 
 #include <cstdio>
 #include <utility>
@@ -65,6 +67,12 @@ void printDayChange(const glonassephemeris& record, const ruxTime& decoded, cons
 t_ephemerisHub::t_ephemerisHub(t_portReport portReport)
     : _mainFile(reportFailure), _glonassFile(reportFailure),
       _port("ephemeris port", std::move(portReport)) {
+    // A file that is continued, as by a second replay into its folder, takes no record twice.
+    for (t_outputFile* file : {&_mainFile, &_glonassFile}) {
+        file->keepOrder(navFileOrder([](const std::string& line) {
+            ruxApp::instance()->slotMessage(toByteArray(line), true);
+        }));
+    }
     qRegisterMetaType<gpsephemeris>();
     qRegisterMetaType<glonassephemeris>();
     qRegisterMetaType<galileoephemeris>();
@@ -118,6 +126,11 @@ void t_ephemerisHub::publish(const t_ephPtr& eph, t_prn key) {
     if (_port.hasClients()) {
         _port.send(eph->toString(kRecordVersion3));
     }
+}
+
+void t_ephemerisHub::closeFiles() {
+    _mainFile.close();
+    _glonassFile.close();
 }
 
 /// Logs when two streams disagree about the same clock polynomial.

@@ -23,6 +23,8 @@ public:
     /// False when the port cannot be opened, which it reports.
     bool listen(int port) { return _port.listen(port); }
     void closePort() { _port.close(); }
+    /// Ends the navigation files, and tells what they skipped, while the log is still there.
+    void closeFiles();
 
 private:
     /// Fixed by the first record.

@@ -110,6 +110,7 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
 }
 
 ruxApp::~ruxApp() {
+    _ephemerides->closeFiles();
     for (const std::string& heldBack : _overagedCorrections.rest()) {
         slotMessage(toByteArray(heldBack), true);
     }

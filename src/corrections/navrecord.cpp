@@ -4,11 +4,15 @@
 #include "support/numbertext.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 
 namespace {
 
 constexpr int kFieldWidth = 19;
+/// Where a header line has its label.
+constexpr std::size_t kLabelColumn = 60;
+constexpr std::size_t kLabelWidth = 20;
 constexpr int kFieldDecimals = 12;
 /// On the first line, satellite and epoch take the indent and the place of one field.
 constexpr std::size_t kFieldsPerLine = 4;
@@ -71,7 +75,49 @@ std::optional<t_navRecordStart> readStart(char system, std::string_view text) {
                             ruxTime().set(year, month, day, hour, minute, *seconds)};
 }
 
+/// The key of the record that begins with these lines; none for any other lines.
+std::optional<t_recordKey> navRecordKey(std::string_view firstLine, std::string_view secondLine) {
+    // Only the first line of a record has a digit here, of the satellite's number.
+    if (!parseInt(columns(firstLine, 1, 1))) {
+        return std::nullopt;
+    }
+    const std::size_t width =
+        (std::isupper(static_cast<unsigned char>(firstLine.front())) ? 4 : 3) + kFieldWidth;
+    return t_recordKey{
+        0, std::string(trimmed(columns(firstLine, 0, width))) + ' ' +
+               std::string(trimmed(columns(secondLine, width - kFieldWidth, kFieldWidth)))};
+}
+
 } // namespace
+
+t_recordOrder navFileOrder(t_reporter notice) {
+    return {t_recordOrder::e_rule::once,
+            [](std::string_view record) {
+                const std::size_t end = record.find('\n');
+                return end == std::string_view::npos
+                           ? std::nullopt
+                           : navRecordKey(record.substr(0, end), record.substr(end + 1));
+            },
+            [](std::string_view text) {
+                const std::vector<std::string_view> lines = splitFields(text, '\n');
+                std::vector<t_recordKey> keys;
+                bool inHeader = true;
+                for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+                    if (inHeader) {
+                        inHeader = trimmed(columns(lines[i], kLabelColumn, kLabelWidth)) !=
+                                   "END OF HEADER";
+                    } else if (std::optional<t_recordKey> key =
+                                   navRecordKey(lines[i], lines[i + 1])) {
+                        keys.push_back(std::move(*key));
+                    }
+                }
+                return keys;
+            },
+            "Navigation file",
+            "record",
+            [](const t_recordKey& key) { return key.name.substr(0, key.name.rfind(' ')); },
+            std::move(notice)};
+}
 
 bool fitsNavField(double value) {
     return std::abs(value) < kLargestValue;

@@ -5,6 +5,7 @@
 
 #include "app/prn.h"
 #include "app/ruxtime.h"
+#include "support/outputfile.h"
 
 #include <optional>
 #include <span>
@@ -31,3 +32,9 @@ std::optional<t_navRecordStart> readNavRecord(char system, double version,
 
 /// RINEX holds integers as real numbers. This truncates one, and gives 0 for what is no int.
 int navInteger(double value);
+
+/// The order of a navigation file that takes each record once: a record's key is its satellite,
+/// its time of clock and its first number after the first line, the issue of data of a Kepler
+/// record, since an upload may bring new data for the same time. The whole file is read for the
+/// keys it holds when it is continued. The records skipped are told to `notice`.
+t_recordOrder navFileOrder(t_reporter notice);

@@ -11,46 +11,63 @@
 
 namespace {
 
-/// The epochKey() of the last line of a feed file: station, GPS week, seconds and the rest.
-std::optional<std::int64_t> lastFeedKey(std::string_view tail) {
-    const std::vector<std::string_view> lines = splitFields(tail, '\n');
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        const std::vector<std::string_view> words = splitWords(*line);
-        if (words.size() < 3) {
-            continue;
-        }
-        const std::optional<int> week = parseInt(words[1]);
-        const std::optional<double> seconds = parseDouble(words[2]);
-        return week && seconds ? std::optional(epochKey(*week, *seconds)) : std::nullopt;
+/// The epochKey() of a feed line: station, GPS week, seconds and the rest.
+std::optional<std::int64_t> feedKey(std::string_view line) {
+    const std::vector<std::string_view> words = splitWords(line);
+    if (words.size() < 3) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const std::optional<int> week = parseInt(words[1]);
+    const std::optional<double> seconds = parseDouble(words[2]);
+    return week && seconds ? std::optional(epochKey(*week, *seconds)) : std::nullopt;
+}
+
+/// An epoch's lines are one record, with the key of its first line; a file that is continued
+/// takes only epochs later than that of its last line.
+t_recordOrder feedOrder() {
+    const auto key = [](std::optional<std::int64_t> time) {
+        return time ? std::optional(t_recordKey{*time, {}}) : std::nullopt;
+    };
+    return {
+        t_recordOrder::e_rule::forward,
+        [key](std::string_view block) { return key(feedKey(block.substr(0, block.find('\n')))); },
+        [key](std::string_view tail) {
+            const std::vector<std::string_view> lines = splitFields(tail, '\n');
+            for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+                if (splitWords(*line).size() >= 3) {
+                    const std::optional<t_recordKey> last = key(feedKey(*line));
+                    return last ? std::vector{*last} : std::vector<t_recordKey>();
+                }
+            }
+            return std::vector<t_recordKey>();
+        },
+        "Feed file",
+        "epoch",
+        [](const t_recordKey& epoch) {
+            return "of week " + std::to_string(epoch.time / kSecondsPerWeek) + ", second " +
+                   std::to_string(epoch.time % kSecondsPerWeek);
+        },
+        [](const std::string& line) { ruxApp::instance()->slotMessage(toByteArray(line), true); }};
 }
 
 } // namespace
 
 t_feedEngine::t_feedEngine(const QString& fileName, std::unique_ptr<t_broadcastPort> syncPort,
                            std::unique_ptr<t_broadcastPort> usyncPort)
-    : _file(reportFailure),
-      _notLater("Feed file: epoch(s) not later than the last of the file", "epoch"),
-      _syncPort(std::move(syncPort)), _usyncPort(std::move(usyncPort)),
-      _epochs([this](std::int64_t key, std::string_view block) { writeEpoch(key, block); }) {
+    : _file(reportFailure), _syncPort(std::move(syncPort)), _usyncPort(std::move(usyncPort)),
+      _epochs([this](std::int64_t, std::string_view block) { writeEpoch(block); }) {
     if (!fileName.isEmpty()) {
         QString path = fileName;
         expandEnvVar(path);
+        _file.keepOrder(feedOrder());
         _file.open(path, ruxSettings().outputMode());
-        _file.trimTail([this](std::string_view tail) {
-            _fileLastKey = lastFeedKey(tail);
-            return 0;
-        });
     }
 }
 
 t_feedEngine::~t_feedEngine() {
     _epochs.releaseAll();
     sendReleased();
-    if (const std::optional<std::string> line = _notLater.rest()) {
-        ruxApp::instance()->slotMessage(toByteArray(*line), true);
-    }
+    _file.close(); // tells of the epochs skipped while the log is sure to be there
 }
 
 const t_obs* t_feedEngine::add(std::string_view staID, std::span<const t_obs> records) {
@@ -77,19 +94,8 @@ const t_obs* t_feedEngine::add(std::string_view staID, std::span<const t_obs> re
     return firstLate;
 }
 
-void t_feedEngine::writeEpoch(std::int64_t key, std::string_view block) {
-    if (_fileLastKey && key <= *_fileLastKey) {
-        const std::optional<std::string> line = _notLater.count([&] {
-            return "Feed file: epoch of week " + std::to_string(key / kSecondsPerWeek) +
-                   ", second " + std::to_string(key % kSecondsPerWeek) +
-                   " not later than the last of " + _file.path().toStdString() + ", skipped";
-        });
-        if (line) {
-            ruxApp::instance()->slotMessage(toByteArray(*line), true);
-        }
-    } else {
-        _file.writeNow(block);
-    }
+void t_feedEngine::writeEpoch(std::string_view block) {
+    _file.writeNow(block);
     if (_syncPort) {
         _released += block;
     }

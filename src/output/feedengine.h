@@ -2,7 +2,6 @@
 
 #include "output/epochsynchronizer.h"
 #include "support/outputfile.h"
-#include "support/reportpace.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,13 +29,10 @@ public:
     const t_obs* add(std::string_view staID, std::span<const t_obs> records);
 
 private:
-    void writeEpoch(std::int64_t key, std::string_view block);
+    void writeEpoch(std::string_view block);
     void sendReleased();
 
-    t_outputFile _file;
-    /// The epochKey() of the last epoch of a file that is continued: only later ones go into it.
-    std::optional<std::int64_t> _fileLastKey;
-    t_pacedReport _notLater; ///< of the file
+    t_outputFile _file; ///< continued only with epochs later than its last
     std::unique_ptr<t_broadcastPort> _syncPort;
     std::unique_ptr<t_broadcastPort> _usyncPort;
     t_epochSynchronizer _epochs;

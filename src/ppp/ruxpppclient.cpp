@@ -2,6 +2,7 @@
 
 #include "app/ruxapp.h"
 #include "decoders/observation.h"
+#include "ppp/nmea.h"
 #include "ppp/pppreport.h"
 #include "ppp/pppsettings.h"
 #include "ppp/ruxmodel.h"
@@ -40,6 +41,8 @@ ruxPPPclient::ruxPPPclient(const QByteArray& staID, t_pppOpt opt, const t_messag
       _corrections(_opt.pppCorrMount), _nmeaFile(onFileError) {
     connect(this, &ruxPPPclient::newMessage, this, onMessage, Qt::DirectConnection);
     if (!_opt.nmeaFile.isEmpty()) {
+        _nmeaFile.keepOrder(
+            nmeaOrder(staID.toStdString(), [this](const std::string& line) { emitWarning(line); }));
         using enum t_outputFile::e_mode;
         const t_outputFile::e_mode withoutAppend = connectSlots ? resume : truncate;
         _nmeaFile.open(_opt.nmeaFile, _opt.rnxAppend ? append : withoutAppend);
@@ -50,6 +53,7 @@ ruxPPPclient::ruxPPPclient(const QByteArray& staID, t_pppOpt opt, const t_messag
 
 ruxPPPclient::~ruxPPPclient() {
     ruxApp::instance()->clearPppClient(this);
+    _nmeaFile.close(); // tells of the sentences skipped while this can still say it
 }
 
 void ruxPPPclient::putNewObs(const t_obs& obs) {

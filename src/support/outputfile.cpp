@@ -207,6 +207,44 @@ t_interruptedFiles::~t_interruptedFiles() {
     interruptedPaths.reset();
 }
 
+/// The order that a writer asked for, and where the open file stands in it.
+struct t_outputFile::t_order {
+    explicit t_order(t_recordOrder declared)
+        : rules(std::move(declared)),
+          skipped(rules.source + ": " + rules.unit + "(s) " + phrase() + " the file", rules.unit) {}
+
+    std::string phrase() const {
+        return rules.rule == t_recordOrder::e_rule::forward ? "not later than the last of"
+                                                            : "already in";
+    }
+    void clear() {
+        last.reset();
+        namesOfLast.clear();
+        held.clear();
+    }
+    /// Notes the key as the file's, if it goes in; false if it does not.
+    bool take(const t_recordKey& key) {
+        if (rules.rule == t_recordOrder::e_rule::once) {
+            return held.insert(key).second;
+        }
+        if (last && key.time < *last) {
+            return false;
+        }
+        if (!last || key.time > *last) {
+            last = key.time;
+            namesOfLast.clear();
+        }
+        return namesOfLast.insert(key.name).second;
+    }
+
+    const t_recordOrder rules;
+    t_pacedReport skipped; ///< may come for every record of a source that resends
+    // For `forward`: the time of the file's last records and what tells those apart.
+    std::optional<std::int64_t> last;
+    std::set<std::string> namesOfLast;
+    std::set<t_recordKey> held; ///< for `once`: all keys of the file
+};
+
 t_outputFile::t_outputFile(t_reporter reporter) : _reporter(std::move(reporter)) {}
 
 t_outputFile::~t_outputFile() {
@@ -216,10 +254,18 @@ t_outputFile::~t_outputFile() {
     close();
 }
 
+void t_outputFile::keepOrder(t_recordOrder order) {
+    tellRestOfSkipped();
+    _order = std::make_unique<t_order>(std::move(order));
+}
+
 bool t_outputFile::open(const QString& path, e_mode mode) {
     close();
     _path = path;
     _continued = _lostRecords = false;
+    if (_order) {
+        _order->clear();
+    }
     _resumable = mode == e_mode::resume;
     const bool wasLeft = isLeft(path);
     if (wasLeft && !_continuesBehindOthers) {
@@ -250,6 +296,7 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
     bool held = false;
     bool awaitsReader = false;
     int error = 0;
+    bool joinsOther = false;
     {
         const std::scoped_lock lock(openingsMutex);
         if (const auto joined = known ? openings.find(identity) : openings.end();
@@ -261,30 +308,37 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
             _opening = joined->second;
             ++_opening->users;
             _continued = regular && keep && status.st_size > 0;
-            return true;
-        }
-        const int stream = known ? standardStreamOf(identity) : -1;
-        keep |= stream >= 0; // the shell has emptied it, or was told to append
-        held = regular && !holdAlone(descriptor);
-        if (held || (regular && !keep && status.st_size > 0 && ::ftruncate(descriptor, 0) != 0)) {
-            error = errno;
-            ::close(descriptor);
+            joinsOther = true;
         } else {
-            _opening = std::make_shared<t_opening>(path);
-            _opening->descriptor = descriptor;
-            _opening->queued = !regular;
-            awaitsReader = descriptor < 0;
-            // A pipe or terminal keeps no position, and its own opening never waits.
-            if (const int copy = regular && stream >= 0 ? ::fcntl(stream, F_DUPFD_CLOEXEC, 0) : -1;
-                copy >= 0) {
-                // The lock stays with an opening of this process's own.
-                _opening->lockHolder = std::exchange(_opening->descriptor, copy);
-            }
-            if (known) {
-                _opening->identity = identity;
-                openings.emplace(identity, _opening);
+            const int stream = known ? standardStreamOf(identity) : -1;
+            keep |= stream >= 0; // the shell has emptied it, or was told to append
+            held = regular && !holdAlone(descriptor);
+            if (held ||
+                (regular && !keep && status.st_size > 0 && ::ftruncate(descriptor, 0) != 0)) {
+                error = errno;
+                ::close(descriptor);
+            } else {
+                _opening = std::make_shared<t_opening>(path);
+                _opening->descriptor = descriptor;
+                _opening->queued = !regular;
+                awaitsReader = descriptor < 0;
+                // A pipe or terminal keeps no position, and its own opening never waits.
+                if (const int copy =
+                        regular && stream >= 0 ? ::fcntl(stream, F_DUPFD_CLOEXEC, 0) : -1;
+                    copy >= 0) {
+                    // The lock stays with an opening of this process's own.
+                    _opening->lockHolder = std::exchange(_opening->descriptor, copy);
+                }
+                if (known) {
+                    _opening->identity = identity;
+                    openings.emplace(identity, _opening);
+                }
             }
         }
+    }
+    if (joinsOther) {
+        adoptKeysOfFile(); // of the file that this output joins
+        return true;
     }
     if (!isOpen()) {
         _lostRecords = true;
@@ -303,7 +357,53 @@ bool t_outputFile::open(const QString& path, e_mode mode) {
                ": no program reads it yet; its records are held until one opens it");
     }
     _continued = regular && keep && status.st_size > 0;
+    adoptKeysOfFile();
     return true;
+}
+
+void t_outputFile::adoptKeysOfFile() {
+    if (!_order || !_continued) {
+        return;
+    }
+    _order->clear();
+    QFile file(_path);
+    const bool whole = _order->rules.rule == t_recordOrder::e_rule::once;
+    if (!file.open(QIODevice::ReadOnly) ||
+        (!whole && !file.seek(std::max<qint64>(file.size() - kTailBytes, 0)))) {
+        return;
+    }
+    const QByteArray bytes = whole ? file.readAll() : file.read(kTailBytes);
+    // Whole lines only: a line that a kill has cut short is no record.
+    std::string_view text = asText(bytes);
+    text = text.substr(0, text.rfind('\n') + 1);
+    for (const t_recordKey& key : _order->rules.keysIn(text)) {
+        _order->take(key);
+    }
+}
+
+bool t_outputFile::takesInOrder(const t_recordKey& key) {
+    if (_order->take(key)) {
+        return true;
+    }
+    const std::optional<std::string> line = _order->skipped.count([&] {
+        const t_recordOrder& rules = _order->rules;
+        return rules.source + ": " + rules.unit + ' ' + rules.describe(key) + ' ' +
+               _order->phrase() + ' ' + _path.toStdString() + ", skipped";
+    });
+    if (line && _order->rules.notice) {
+        _order->rules.notice(*line);
+    }
+    return false;
+}
+
+void t_outputFile::tellRestOfSkipped() {
+    if (!_order) {
+        return;
+    }
+    if (const std::optional<std::string> line = _order->skipped.rest();
+        line && _order->rules.notice) {
+        _order->rules.notice(*line);
+    }
 }
 
 void t_outputFile::trimTail(const t_tailCheck& check) {
@@ -325,12 +425,20 @@ void t_outputFile::trimTail(const t_tailCheck& check) {
     const std::size_t count = check(asText(file.read(kTailBytes)));
     if (count > 0 && !cutTail(_opening->descriptor, count)) {
         report("write", errno);
+    } else if (count > 0) {
+        adoptKeysOfFile(); // without the part cut off
     }
 }
 
 void t_outputFile::write(std::string_view record) {
     if (!isOpen()) {
         return;
+    }
+    if (_order) {
+        if (const std::optional<t_recordKey> key = _order->rules.keyOf(record);
+            key && !takesInOrder(*key)) {
+            return;
+        }
     }
     if (_buffer.size() >= kBufferBytes && !flush()) {
         _lostRecords = true;
@@ -447,6 +555,7 @@ bool t_outputFile::close() {
             report("write", error);
             _lostRecords = true;
         }
+        tellRestOfSkipped();
     }
     return !_lostRecords;
 }

@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <compare>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +17,45 @@
 using t_reporter = std::function<void(const std::string& message)>;
 /// Given the last bytes of a file, says how many of them must go before anything is appended.
 using t_tailCheck = std::function<std::size_t(std::string_view tail)>;
+
+/// Where a record stands in the order of its file: its time, in a unit of its writer's choosing,
+/// and what tells apart the records of one time, such as a satellite or a sentence's kind.
+struct t_recordKey {
+    std::int64_t time = 0;
+    std::string name;
+
+    auto operator<=>(const t_recordKey&) const = default;
+};
+
+/// How a writer's records go forward in a file: it says how to read the key of a record and the
+/// keys of what a file holds, and t_outputFile skips each record that would go back or that the
+/// file holds already, also a file that it continues, and tells of those through a paced report.
+struct t_recordOrder {
+    enum class e_rule {
+        /// None earlier than the last of the file, nor one of that time twice: epochs, sentences.
+        forward,
+        /// Each key once, in any order of time: the ephemerides of many satellites. The whole file
+        /// is read for the keys it holds, which suits files of a day or less.
+        once,
+    };
+    using t_keyOf = std::function<std::optional<t_recordKey>(std::string_view record)>;
+    using t_keysIn = std::function<std::vector<t_recordKey>(std::string_view text)>;
+
+    e_rule rule = e_rule::forward;
+    /// The key of a record that write() is given; none for one outside the order, such as a header.
+    t_keyOf keyOf;
+    /// The keys of the whole records in a file's text: its tail for `forward`, all for `once`.
+    t_keysIn keysIn;
+    /// Who tells of the records skipped, and what they are: "DEMO" and "NMEA sentence" give
+    /// "DEMO: NMEA sentence(s) not later than the last of the file".
+    std::string source;
+    std::string unit;
+    /// A record's own words, such as "GPGGA of 2024-05-15 10:00:00", for the report that names it.
+    std::function<std::string(const t_recordKey& key)> describe;
+    /// Hears of the records skipped. They are no failure, so they are not for the t_reporter of
+    /// the file's failures.
+    t_reporter notice;
+};
 
 /// A file that the program writes: the one place that opens, appends or truncates, and reports.
 ///
@@ -49,12 +91,17 @@ public:
     /// stamps them with the current time, or skips what is not later than the file's last epoch: a
     /// file that another process held is appended to once that process has let it go.
     void continueBehindOthers() { _continuesBehindOthers = true; }
+    /// Keeps the records of write() in this order in every file that this object opens, from the
+    /// next open(). What is skipped is told to `order.notice`, paced, and the rest of the count
+    /// when the file is closed.
+    void keepOrder(t_recordOrder order);
     /// Closes the file before, and opens or creates this one. Directories are not created.
     bool open(const QString& path, e_mode mode);
     /// Right after open(): takes off a continued file what the check names, such as a record that
     /// a kill has torn.
     void trimTail(const t_tailCheck& check);
-    /// Buffers one record; does nothing while no file is open.
+    /// Buffers one record; does nothing while no file is open, or when the record is out of the
+    /// order that keepOrder() asks for.
     void write(std::string_view record);
     /// Hands what is buffered to the system. False when that fails or no file is open.
     bool flush();
@@ -73,6 +120,13 @@ public:
     struct t_opening;
 
 private:
+    struct t_order;
+
+    /// Learns the keys of what the open file holds, after the part that trimTail() cut off.
+    void adoptKeysOfFile();
+    /// Whether a record of this key goes into the open file; tells of one that does not.
+    bool takesInOrder(const t_recordKey& key);
+    void tellRestOfSkipped();
     /// For a pipe, FIFO or device: what its reader does not take at once waits in a bounded
     /// backlog.
     bool flushQueued();
@@ -87,6 +141,7 @@ private:
     /// Files whose failure was reported and that have not been written since, the latest last.
     std::deque<QString> _failedPaths;
     std::shared_ptr<t_opening> _opening; ///< while the file is open
+    std::unique_ptr<t_order> _order;     ///< where the writer asks for one
     std::string _buffer;
     int _bufferedRecords = 0;
     bool _resumable = false;

@@ -58,7 +58,9 @@ TEST_F(EphemerisHub, StartsEachIntervalAfreshAndSurvivesAClockThatStepsBack) {
         const std::string text = dir.read(name);
         EXPECT_THAT(text, StartsWith("     3.00           N: GNSS NAV DATA    M: Mixed  "));
         EXPECT_EQ(countOf(text, "END OF HEADER"), 1);
-        EXPECT_EQ(countOf(text, "E36 2012"), 2);
+        // Each record once, also in the file that the hub comes back to.
+        EXPECT_EQ(countOf(text, "E36 2012"), 1);
+        EXPECT_EQ(countOf(text, "G05 2012"), 1);
     }
 }
 

@@ -121,6 +121,27 @@ TEST_F(PppProgramTest, TheExampleGivesItsStationInRealTimeAndFromItsFiles) {
     EXPECT_EQ(countOf(dir.read("batch_*"), "Single Point Positioning"), 120);
 }
 
+TEST_F(PppProgramTest, TheExampleReplayedAgainWithAppendAddsNothingToItsFiles) {
+    const QStringList append = {"--key", "rnxAppend", "2"};
+    const QString files[] = {"DEMO.nmea", "BRDC1360.24P", "DEMO136K.24O", "SSR136K.24C"};
+    ASSERT_EQ(replayExample(append).status, 0);
+    std::map<QString, std::string> first;
+    for (const QString& name : files) {
+        first[name] = dir.read(name);
+    }
+    ASSERT_EQ(countOf(first["DEMO.nmea"], "$GPGGA"), 120);
+    ASSERT_FALSE(t_rnxNavFile(dir.path("BRDC1360.24P"), t_rnxNavFile::inputFile).ephs().empty());
+
+    const t_processResult again = replayExample(append);
+    ASSERT_EQ(again.status, 0) << again.err;
+    for (const QString& name : files) {
+        EXPECT_EQ(dir.read(name), first[name]) << name.toStdString();
+    }
+    const std::string log = dir.read("log_240515");
+    EXPECT_THAT(log, HasSubstr("DEMO: NMEA sentence(s) not later than the last of the file"));
+    EXPECT_THAT(log, HasSubstr("Navigation file: record(s) already in the file"));
+}
+
 TEST_F(PppProgramTest, OutputsThatNameOneFileShareIt) {
     // The example, with its feed and its positions into one file, by its name or as the output that
     // the shell has sent to a file.

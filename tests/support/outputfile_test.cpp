@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <charconv>
 #include <csignal>
 #include <thread>
 
@@ -87,6 +88,91 @@ TEST_F(OutputFile, AppendsOrTruncates) {
         EXPECT_TRUE(file.close());
         EXPECT_EQ(dir.read("file"), expected);
     }
+}
+
+/// Records "12 a\n": a time and a name. A line of other words, such as a header, has no key.
+std::optional<t_recordKey> keyOfLine(std::string_view line) {
+    const std::size_t space = line.find(' ');
+    std::int64_t time = 0;
+    if (space == std::string_view::npos ||
+        std::from_chars(line.data(), line.data() + space, time).ptr != line.data() + space) {
+        return std::nullopt;
+    }
+    return t_recordKey{time, std::string(line.substr(space + 1, line.find('\n') - space - 1))};
+}
+
+t_recordOrder lineOrder(t_recordOrder::e_rule rule, std::vector<std::string>& notices) {
+    return {rule,
+            keyOfLine,
+            [](std::string_view text) {
+                std::vector<t_recordKey> keys;
+                for (std::size_t start = 0; start < text.size();) {
+                    const std::size_t end = text.find('\n', start);
+                    if (const std::optional<t_recordKey> key =
+                            keyOfLine(text.substr(start, end - start))) {
+                        keys.push_back(*key);
+                    }
+                    start = end + 1;
+                }
+                return keys;
+            },
+            "T",
+            "line",
+            [](const t_recordKey& key) { return std::to_string(key.time) + ' ' + key.name; },
+            [&notices](const std::string& text) { notices.push_back(text); }};
+}
+
+TEST_F(OutputFile, KeepsTheOrderOfItsWriterAlsoInAFileThatItContinues) {
+    using enum t_recordOrder::e_rule;
+    struct t_case {
+        t_recordOrder::e_rule rule;
+        std::vector<const char*> firstRun, secondRun;
+        const char* expected;
+        const char* skipped;
+    };
+    const t_case cases[] = {
+        // Records of one time go in once each, and none goes back; a header has no key.
+        {forward,
+         {"# head\n", "1 a\n", "1 b\n", "2 a\n", "1 c\n", "2 a\n"},
+         {"# head\n", "1 a\n", "2 a\n", "2 b\n", "3 a\n", "2 c\n"},
+         "# head\n1 a\n1 b\n2 a\n# head\n2 b\n3 a\n",
+         "T: line 1 c not later than the last of "},
+        // Any time, but each once: the whole file is read, not only its tail.
+        {once,
+         {"2 a\n", "1 a\n", "2 a\n"},
+         {"1 a\n", "3 a\n", "2 a\n", "1 b\n"},
+         "2 a\n1 a\n3 a\n1 b\n",
+         "T: line 2 a already in "},
+    };
+    for (const t_case& test : cases) {
+        std::vector<std::string> notices;
+        t_outputFile writer(nullptr);
+        writer.keepOrder(lineOrder(test.rule, notices));
+        const QString path = dir.path("ordered");
+        for (const auto* run : {&test.firstRun, &test.secondRun}) {
+            ASSERT_TRUE(writer.open(path, run == &test.firstRun ? truncate : append));
+            for (const char* record : *run) {
+                writer.write(record);
+            }
+            EXPECT_TRUE(writer.close());
+        }
+        EXPECT_EQ(dir.read("ordered"), test.expected);
+        EXPECT_THAT(notices, testing::Contains(test.skipped + path.toStdString() + ", skipped"));
+        // The rest of the count when the file is closed.
+        EXPECT_THAT(notices.back(), HasSubstr("line(s) "));
+        EXPECT_THAT(notices.back(), HasSubstr(" the file, "));
+    }
+
+    // A record that a kill has torn, of whole lines here, counts not as held once it is cut off.
+    std::vector<std::string> notices;
+    file.keepOrder(lineOrder(once, notices));
+    ASSERT_TRUE(file.open(dir.write("torn", "1 a\n2 a\n3 a\n"), append));
+    file.trimTail([](std::string_view) { return 4; });
+    for (const char* record : {"1 a\n", "2 a\n", "3 a\n"}) {
+        file.write(record);
+    }
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(dir.read("torn"), "1 a\n2 a\n3 a\n");
 }
 
 TEST_F(OutputFile, ReportsAFileThatCannotBeOpenedOnce) {
