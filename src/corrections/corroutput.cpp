@@ -4,6 +4,7 @@
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
 #include "corrections/corrlines.h"
+#include "output/stationfilenames.h"
 #include "support/qtbytes.h"
 
 #include <algorithm>
@@ -22,8 +23,10 @@ t_corrOutput::t_corrOutput(const QString& staID)
       _repeated(staID.toStdString() + ": old or repeated correction(s)", "correction"),
       _notLater(staID.toStdString() + ": correction(s) not later than the last of the file",
                 "correction") {
-    if (const QString folder = ruxSettings().directory("corrPath"); !folder.isEmpty()) {
-        _fileNameSkl = folder + safeFileName(staID);
+    const ruxSettings settings;
+    if (const QString folder = settings.directory("corrPath"); !folder.isEmpty()) {
+        _fileNameSkl =
+            folder + stationFileNames(staID.toUtf8(), settings.list("mountPoints")).whole;
     }
     connect(this, &t_corrOutput::newCorrLine, ruxApp::instance(), &ruxApp::slotNewCorrLine);
     connect(this, &t_corrOutput::newMessage, ruxApp::instance(), &ruxApp::slotMessage,

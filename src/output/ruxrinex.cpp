@@ -4,8 +4,11 @@
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
 #include "output/fileperiod.h"
+#include "output/stationfilenames.h"
 #include "output/tornrecord.h"
+#include "retrieval/streamlist.h"
 #include "support/lines.h"
+#include "support/numbertext.h"
 #include "support/qtbytes.h"
 #include "support/script.h"
 
@@ -13,7 +16,6 @@
 
 namespace {
 
-constexpr int kStationNameLength = 4;
 constexpr int kFormatNameLength = 6;
 
 /// The special event that closes a file of version 3; one of version 2 has none.
@@ -87,39 +89,98 @@ void ruxRinex::dumpEpoch() {
 
 void ruxRinex::openFile(const ruxTime& firstEpoch, const QDateTime& nominalTime) {
     const ruxSettings settings;
-    const QString fileName = resolveFileName(settings, nominalTime);
+    const t_filePeriod period = filePeriod(nominalTime, settings.text("rnxIntr"));
+    _nextCloseEpoch = fromDateTime(period.end);
+    claimNames(settings);
     _skeleton.readSkeleton(_sklName, _header);
-    _out.open(fileName, settings.outputMode());
-    if (_out.isContinued() && adoptHeaderOfFile()) {
+
+    const auto pathWith = [&](const QString& suffix) {
+        return _prefix + datedNamePart(nominalTime.date(), period, suffix) + 'O';
+    };
+    const QString usual = pathWith(_suffix);
+    const bool knownForeign = _foreignFiles.contains(usual);
+    t_rnxObsHeader header;
+    bool opened = openOwnFile(usual, settings.outputMode(), header);
+    // A file of another station, as a run with other names may have left, is not continued.
+    for (int number = 2; !opened; ++number) {
+        const QString suffix = _suffix + '_' + QString::number(number);
+        if (!_listedNames.contains(_prefix + suffix) && _otherClaim.take(_prefix + suffix)) {
+            opened = openOwnFile(pathWith(suffix), settings.outputMode(), header);
+        }
+    }
+    if (!knownForeign && _foreignFiles.contains(usual)) {
+        ruxApp::instance()->slotMessage((QString::fromUtf8(_staID) + ": " + usual +
+                                         " holds the epochs of another station, so its own go to " +
+                                         _out.path())
+                                            .toUtf8(),
+                                        true);
+    }
+    if (_out.isContinued() && adoptHeaderOfFile(header)) {
         return;
     }
     writeHeader(settings.isTicked("rnxV3") ? kRnxVersion3 : kRnxVersion2, firstEpoch);
 }
 
-/// Also sets the end of the file's period and the name of the local skeleton.
-QString ruxRinex::resolveFileName(const ruxSettings& settings, const QDateTime& nominalTime) {
+/// The names follow from the station id and those of the configuration, whoever comes first. Also
+/// sets the name of the local skeleton.
+void ruxRinex::claimNames(const ruxSettings& settings) {
     const QString directory = settings.directory("rnxPath");
-    const QString name = QString::fromUtf8(_staID).left(kStationNameLength);
-    const bool ambiguous = settings.list("mountPoints").filter(name).size() > 1;
-    const QString prefix = directory + safeFileName(name);
-    const QString suffix = claimSuffix(prefix, ambiguous);
+    const std::vector<QByteArray> ids = t_streamList::read(settings.list("mountPoints")).staIDs();
+    const t_stationFileNames names = stationFileNames(_staID, ids);
+    _prefix = directory + names.prefix;
+    _listedNames.clear();
+    if (names.listed) {
+        for (const t_stationFileNames& other : stationFileNames(ids)) {
+            _listedNames.insert(directory + other.prefix + other.suffix);
+        }
+    }
+    _suffix =
+        names.listed && _claim.take(_prefix + names.suffix) ? names.suffix : claimSuffix(_prefix);
 
     const QString skeletonExtension = settings.text("rnxSkel");
-    _sklName = skeletonExtension.isEmpty() ? "" : prefix + suffix + '.' + skeletonExtension;
-
-    const t_filePeriod period = filePeriod(nominalTime, settings.text("rnxIntr"));
-    _nextCloseEpoch = fromDateTime(period.end);
-    return prefix + datedNamePart(nominalTime.date(), period, suffix) + 'O';
+    _sklName = skeletonExtension.isEmpty() ? "" : _prefix + _suffix + '.' + skeletonExtension;
 }
 
-/// The rest of the station id where the first characters are not enough, as among the stations of a
-/// replay; and a number too for the same id from several broadcasters.
-QString ruxRinex::claimSuffix(const QString& prefix, bool ambiguous) {
-    if (!ambiguous && _claim.take(prefix)) {
+/// For a station that the configuration does not list, as in a replay, the first to come keeps the
+/// plain name; a later one adds the rest of its id, and a number for the same id twice.
+QString ruxRinex::claimSuffix(const QString& prefix) {
+    if (_claim.take(prefix)) {
         return "";
     }
     const QString rest = '_' + safeFileName(QString::fromUtf8(_staID).mid(kStationNameLength));
     return _claim.takeNumbered(prefix + rest).mid(prefix.size());
+}
+
+/// Gives the header of a file that is continued. False, with the file left alone, where it carries
+/// the MARKER NAME of another station.
+bool ruxRinex::openOwnFile(const QString& path, t_outputFile::e_mode mode, t_rnxObsHeader& header) {
+    if (_foreignFiles.contains(path)) {
+        return false;
+    }
+    if (!_out.open(path, mode) || !_out.isContinued()) {
+        return true;
+    }
+    t_lineReader file(path);
+    header = {};
+    header.read(file);
+    // A file without the name tells no station, and is taken as it was before.
+    if (header.markerName.empty() || isOwnMarker(header.markerName)) {
+        return true;
+    }
+    _out.close();
+    _foreignFiles.insert(path);
+    return false;
+}
+
+/// Whether a file's MARKER NAME is the one that this writer gives, or the station id.
+bool ruxRinex::isOwnMarker(std::string_view marker) const {
+    const auto asRead = [](std::string_view name) {
+        std::string line;
+        appendRnxLine(line, name, "MARKER NAME");
+        return std::string(trimmed(columns(line, 0, kRnxContentWidth)));
+    };
+    return marker == asRead(asText(_staID)) ||
+           (!_header.markerName.empty() && marker == asRead(_header.markerName));
 }
 
 void ruxRinex::writeHeader(double version, const ruxTime& firstEpoch) {
@@ -153,10 +214,7 @@ void ruxRinex::writeHeader(double version, const ruxTime& firstEpoch) {
 }
 
 /// Epochs that are appended must fit the header that the file has, whatever the settings say now.
-bool ruxRinex::adoptHeaderOfFile() {
-    t_lineReader file(_out.path());
-    t_rnxObsHeader header;
-    header.read(file);
+bool ruxRinex::adoptHeaderOfFile(const t_rnxObsHeader& header) {
     if (!header.hasObsTypes()) {
         return false;
     }

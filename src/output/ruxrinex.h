@@ -11,6 +11,9 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <set>
+#include <string_view>
+
 class QDateTime;
 class ruxSettings;
 
@@ -34,10 +37,12 @@ public:
 private:
     void dumpEpoch();
     void openFile(const ruxTime& firstEpoch, const QDateTime& nominalTime);
-    QString resolveFileName(const ruxSettings& settings, const QDateTime& nominalTime);
-    QString claimSuffix(const QString& prefix, bool ambiguous);
+    void claimNames(const ruxSettings& settings);
+    QString claimSuffix(const QString& prefix);
+    bool openOwnFile(const QString& path, t_outputFile::e_mode mode, t_rnxObsHeader& header);
+    bool isOwnMarker(std::string_view marker) const;
     void writeHeader(double version, const ruxTime& firstEpoch);
-    bool adoptHeaderOfFile();
+    bool adoptHeaderOfFile(const t_rnxObsHeader& header);
     void writeEndOfFile();
     void skipNotLater(const ruxTime& time);
     void closeFile();
@@ -59,6 +64,13 @@ private:
     t_rnxObsHeader _header; ///< what skeletons have given; each file's header starts from it
 
     t_nameClaim _claim{"RINEX"}; ///< on the file names' prefix and suffix
+    QString _prefix;             ///< the folder and the start of the file names
+    QString _suffix;             ///< behind the period
+    /// The prefixes and suffixes of all streams of the configuration, which no other takes.
+    std::set<QString> _listedNames;
+    /// Files that carry another station's MARKER NAME, which this one does not continue.
+    std::set<QString> _foreignFiles;
+    t_nameClaim _otherClaim{"RINEX"}; ///< on the name taken in place of such a file's
     t_outputFile _out;
     double _version = 0.0;   ///< of the open file
     ruxTime _nextCloseEpoch; ///< unset, and so in the past, before the first file

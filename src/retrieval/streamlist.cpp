@@ -70,6 +70,14 @@ QString t_streamList::placeOf(int index, const QString& entry) {
            (name.isEmpty() ? QString() : " (" + name + ')');
 }
 
+std::vector<QByteArray> t_streamList::staIDs() const {
+    std::vector<QByteArray> ids;
+    for (const t_stream& stream : streams) {
+        ids.push_back(stream.staID);
+    }
+    return ids;
+}
+
 bool t_streamList::hasStation(const QByteArray& staID) const {
     return std::ranges::count(streams, staID, &t_stream::staID) > 0;
 }

@@ -27,6 +27,8 @@ struct t_streamList {
     /// An entry by its place and what of it can be told from a password.
     static QString placeOf(int index, const QString& entry);
 
+    /// The station ids of the streams, in their order.
+    std::vector<QByteArray> staIDs() const;
     /// Whether a stream has that station id.
     bool hasStation(const QByteArray& staID) const;
     /// Where streams share the mountpoint `name`, which a key names: which of them the key means,

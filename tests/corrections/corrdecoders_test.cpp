@@ -9,6 +9,8 @@
 #include "tests/support/sampleephemerides.h"
 #include "tests/support/ssrframes.h"
 
+#include <QDir>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -60,6 +62,17 @@ TEST_F(CorrectionStreams, SsrLinesReachTheFilesOfTheirPeriodAndTheApplication) {
     EXPECT_EQ(readFile(dir.path(".._SSR177K30.20C")),
               text +
                   "! Orbits/Clocks: 1 GPS 0 Glonass\n1062 2 2111 383821.0 G05     0      0.250\n");
+}
+
+TEST_F(CorrectionStreams, AStationsFileIsNamedAfterTheListWhicheverStreamComesFirst) {
+    // Ids that one file name cannot tell apart: the later entry's file is numbered.
+    set("mountPoints", QStringList{"//a:1/S/R RTCM_3 0 0 no N", "//a:1/S_R RTCM_3 0 0 no N"});
+    const std::string frame = ssrFrame(1062, second);
+    for (const char* staID : {"S_R", "S/R"}) {
+        RTCM3coDecoder decoder(staID);
+        decoder.Decode(frame, errors);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.20C"}), QStringList({"S_R1770.20C", "S_R_21770.20C"}));
 }
 
 /// "type GPS-seconds satellite" of each correction line, in order; "!" for a comment that counts

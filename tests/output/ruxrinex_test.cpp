@@ -138,7 +138,7 @@ TEST_F(RinexWriter, ClosesAFileAtTheEndOfItsPeriodAndStartsTheScript) {
     set("rnxScript", script);
     set("rnxV3", 2);
     set("rnxIntr", "15 min");
-    set("mountPoints", QStringList{"//h/ST/T0 RTCM_3", "//h/ST/T1 RTCM_3"});
+    set("mountPoints", QStringList{"//h:1/ST/T0 RTCM_3 50 8 no N", "//h:1/ST/T1 RTCM_3 50 8 no N"});
     start("ST/T0");
     put(obsAt(-1));
     put(obsAt(1800));
@@ -177,6 +177,8 @@ TEST_F(RinexWriter, SaysOnceWhyTheScriptCannotStart) {
 TEST_F(RinexWriter, AppendsInTheLayoutThatTheFileHas) {
     const std::string header = rnxHeader(3.04, {"G    2 L1C C1C"});
     dir.write("STAT0610.24O", header);
+    // The station's skeleton gives the MARKER NAME that the file carries.
+    dir.write("STAT.SKL", rnxLine("SITE", "MARKER NAME") + rnxLine("     1.000", "INTERVAL"));
     set("rnxAppend", 2);
     start();
     put(obsAt(0));
@@ -277,6 +279,35 @@ TEST_F(RinexWriter, NeverSharesAFileWithAnotherStream) {
         added.putObs(obsAt(1), "RTCM_3");
     }
     EXPECT_THAT(dir.names("*O"), ElementsAre("STAT0610.24O", "STAT0610_1.24O", "STAT0610_1_2.24O"));
+}
+
+TEST_F(RinexWriter, ContinuesOnlyAFileThatCarriesItsMarkerName) {
+    set("rnxAppend", 2);
+    // STAT0 of a second broadcaster runs as STAT0_2, whose files end in "_0_2".
+    set("mountPoints", QStringList{"//a:1/STAT0 RTCM_3 50 8 no N", "//a:1/STAT1 RTCM_3 50 8 no N",
+                                   "//b:1/STAT0 RTCM_3 50 8 no N"});
+    dir.write("STAT_0.SKL", rnxLine("     1.000", "INTERVAL"));
+    // Another station's epochs under its header, as a run with other names may have left them.
+    const std::string other = rnxHeader(3.04, {"G    2 L1C C1C"}) +
+                              "> 2024 03 01 00 00  0.0000000  0  1\n"
+                              "G05 100000000.000    20000000.000  \n";
+    dir.write("STAT0610_0.24O", other);
+    for (const int second : {1, 3}) {
+        start();
+        put(obsAt(second));
+        put(obsAt(second + 1));
+        writer.reset();
+    }
+    EXPECT_EQ(dir.read("STAT0610_0.24O"), other);
+    EXPECT_THAT(dir.names("*.24O"), ElementsAre("STAT0610_0.24O", "STAT0610_0_3.24O"));
+    EXPECT_THAT(rnxTimesMs(readRnxEpochs(dir.path("STAT0610_0_3.24O"))),
+                ElementsAre(1000, 2000, 3000, 4000));
+    // Once in each run.
+    EXPECT_EQ(countOf(messages(), "STAT0: " + dir.path("STAT0610_0.24O").toStdString() +
+                                      " holds the epochs of another station, so its own go to " +
+                                      dir.path("STAT0610_0_3.24O").toStdString() + '\n'),
+              2)
+        << messages();
 }
 
 TEST_F(RinexWriter, SaysOnceThatAFileCannotBeWrittenAndTriesAgain) {

@@ -4,6 +4,7 @@
 #include "tests/support/apptest.h"
 #include "tests/support/loopback.h"
 #include "tests/support/process.h"
+#include "tests/support/rinextext.h"
 #include "tests/support/scriptedcaster.h"
 #include "tests/support/simulator.h"
 #include "tests/support/testdata.h"
@@ -486,4 +487,59 @@ TEST(Live, WithoutALogFileSaysOnStandardErrorWhyAnOldCaptureWritesNothing) {
               1)
         << result.err;
     EXPECT_THAT(result.err, Not(HasSubstr("Data timeout")));
+}
+
+TEST(Live, NamesTheFilesOfStreamsOfOneMountpointByTheirIdsWhoeverSendsFirst) {
+    // One mountpoint on three broadcasters, whose streams run as ABC, ABC_2 and ABC_3. Each has a
+    // receiver of its own system.
+    const t_tempDir dir;
+    const std::string systems[] = {"G", "R", "E"};
+    const std::string ids[] = {"ABC", "ABC_2", "ABC_3"};
+    std::vector<std::unique_ptr<t_scriptedCaster>> casters;
+    QStringList entries;
+    for (int i = 0; i < 3; ++i) {
+        casters.push_back(
+            std::make_unique<t_scriptedCaster>([](t_casterConnection& /*client*/) {}));
+        entries << casters.back()->url("ABC") + " RTCM_3 0 0 no N";
+    }
+    dir.write("rux.conf", ("mountPoints=" + entries.join(',')).toStdString());
+    const t_keys keys = rinexKeys(dir, {{"rnxAppend", "2"}});
+
+    const ruxTime now = currentGPSTime();
+    const ruxTime start(now.gpsw(), static_cast<int>(now.gpssec()));
+    QStringList names[2];
+    for (int run = 0; run < 2; ++run) {
+        t_process rux(ruxProgram(), ruxArguments(dir, keys));
+        for (const auto& caster : casters) {
+            ASSERT_TRUE(waitUntil([&] { return caster->openConnections() == 1; }));
+        }
+        // Each run, another broadcaster sends first, and its stream opens its file first.
+        for (const int i : run == 0 ? std::vector{2, 1, 0} : std::vector{0, 1, 2}) {
+            const int before = epochsIn(dir);
+            casters[i]->send(t_simulator({.systems = systems[i]}).stream(start + 10 * run, 3));
+            ASSERT_TRUE(waitUntil([&] { return epochsIn(dir) >= before + 2; })) << ids[i];
+        }
+        const t_processResult result = rux.interrupt();
+        EXPECT_EQ(result.status, 0) << result.err;
+        names[run] = dir.names("*.??O");
+    }
+    EXPECT_EQ(names[0], names[1]);
+    ASSERT_EQ(names[1].size(), 3) << names[1].join(' ').toStdString();
+    for (const QString& name : names[1]) {
+        const std::string text = dir.read(name);
+        int station = -1;
+        for (int i = 0; i < 3; ++i) {
+            station = countOf(text, rnxLine(ids[i], "MARKER NAME")) == 1 ? i : station;
+        }
+        ASSERT_GE(station, 0) << name.toStdString();
+        EXPECT_EQ(countOf(text, "MARKER NAME"), 1) << name.toStdString();
+        EXPECT_EQ(countOf(text, "\n> 2"), 6) << name.toStdString();
+        // Every satellite of every epoch is of the station's receiver.
+        const std::string epochs = text.substr(text.find("END OF HEADER"));
+        for (const char system : std::string("GRECJS")) {
+            EXPECT_EQ(epochs.find('\n' + std::string(1, system)) != std::string::npos,
+                      std::string(1, system) == systems[station])
+                << name.toStdString() << ' ' << system;
+        }
+    }
 }
