@@ -63,6 +63,10 @@ t_keys operator+(t_keys keys, const t_keys& more) {
 
 class PppProgramTest : public testing::Test {
 protected:
+    /// An empty configuration file holds the defaults as a missing one does, and standard error
+    /// then has only what the run itself says.
+    PppProgramTest() { dir.write("rux.conf", ""); }
+
     /// Runs the example as it stands, or with `keys` as "--key", key, value..., with the test's
     /// folder as the working directory.
     t_processResult replayExample(const QStringList& keys = {}) const {
