@@ -68,6 +68,10 @@ void ruxCaster::readFeedSettings() {
 }
 
 void ruxCaster::readMountPoints() {
+    applyMountPoints(true);
+}
+
+void ruxCaster::applyMountPoints(bool fileTaken) {
     readFeedSettings();
     const QStringList entries = ruxSettings().list("mountPoints");
 
@@ -112,10 +116,13 @@ void ruxCaster::readMountPoints() {
         threads << thread.get();
     }
     emit mountPointsRead(threads);
-    ruxApp::instance()->slotOnce(
-        toByteArray(formatText("Configuration read: %s, %d stream(s)",
-                               qUtf8Printable(ruxApp::instance()->confFileName()), numStations())),
-        true);
+    if (fileTaken) {
+        ruxApp::instance()->slotOnce(
+            toByteArray(formatText("Configuration read: %s, %d stream(s)",
+                                   qUtf8Printable(ruxApp::instance()->confFileName()),
+                                   numStations())),
+            true);
+    }
     // Only now, so that those who have just connected to the threads miss nothing.
     for (ruxGetThread* thread : added) {
         thread->start();
@@ -236,6 +243,5 @@ void ruxCaster::slotReadMountPoints() {
         return;
     }
     _nextReread.emplace(_confInterval);
-    ruxSettings().reRead();
-    readMountPoints();
+    applyMountPoints(ruxSettings().reRead());
 }
