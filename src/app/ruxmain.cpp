@@ -220,6 +220,11 @@ std::optional<std::vector<std::string>> loadConfiguration(ruxApp& app,
         }
         return std::nullopt;
     }
+    // A mistyped name would otherwise leave the run without all that the real file sets.
+    if (const QString fileName = app.confFileName(); !QFileInfo::exists(fileName)) {
+        bad.push_back(fileName.toStdString() +
+                      " does not exist: the defaults and the --key values apply");
+    }
     bad.insert(bad.end(), check.notes.begin(), check.notes.end());
     return bad;
 }

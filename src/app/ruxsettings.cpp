@@ -69,17 +69,18 @@ bool ruxSettings::sync() {
     return !failure;
 }
 
-void ruxSettings::reRead() {
+bool ruxSettings::reRead() {
     const t_fileCheck check = _store.reRead();
     // A running service goes on with what it has; the log tells what was not taken.
     ruxApp& app = *ruxApp::instance();
-    if (check.notWhole) {
-        app.slotMessage(toByteArray(*check.notWhole), true);
-    }
     for (const t_fileCheck::t_badValue& bad : check.badValues) {
         app.slotOnce(toByteArray(bad.text + "; the value in use is kept"), true);
     }
     for (const std::string& note : check.notes) {
         app.slotOnce(toByteArray(note), true);
     }
+    if (check.refusal) {
+        app.slotOnce(toByteArray(*check.refusal), true);
+    }
+    return !check.refused;
 }

@@ -41,8 +41,9 @@ public:
     bool sync();
     /// Takes over the configuration file if it has changed and reads whole, and logs what in it
     /// could not be taken: a value that its key cannot hold leaves the one in use as it is, and a
-    /// file that does not read whole leaves them all.
-    void reRead();
+    /// file that does not read whole, is gone or holds no key that can be taken leaves them all.
+    /// False when a changed file was not taken.
+    bool reRead();
 
 private:
     t_settingsStore& _store;

@@ -217,37 +217,48 @@ t_fileCheck t_settingsStore::load() {
 
 t_fileCheck t_settingsStore::reRead() {
     const std::scoped_lock lock(_mutex);
-    const QByteArray content = contentOf(_fileName);
-    if (content == _fileContent || content == _leftContent) {
+    std::variant<QByteArray, std::string> read = readContent(_fileName);
+    const auto* unreadable = std::get_if<std::string>(&read);
+    const QByteArray content = unreadable ? QByteArray() : std::get<QByteArray>(read);
+    if (!unreadable && content == _fileContent) {
         return {};
+    }
+    if (content == _leftContent) {
+        t_fileCheck again;
+        again.refused = true;
+        return again;
     }
     t_fileCheck check;
     QVariantMap keys = readKeys(_fileName, content, values(), check);
     // A copy or an editor that is still writing the file leaves it cut, most often inside a line.
-    const std::string wait = ", as in a file caught while it is written; the settings in use stay "
-                             "until a reread finds the file whole";
-    t_fileCheck left;
-    if (!check.unreadLines.empty()) {
-        left.notWhole =
+    const std::string stay = "the settings in use stay";
+    const std::string wait = ", as in a file caught while it is written; " + stay +
+                             " until a reread finds the file whole";
+    std::optional<std::string> refusal;
+    if (unreadable) {
+        refusal = *unreadable + "; " + stay;
+    } else if (!check.unreadLines.empty()) {
+        refusal =
             lineText(_fileName, check.unreadLines.front()) + "this is no key=value line" + wait;
+        check = {}; // nothing else is said of a file that does not read whole
     } else if (!content.isEmpty() && !content.endsWith('\n')) {
-        left.notWhole = _fileName.toStdString() + ": the last line has no line end" + wait;
+        refusal = _fileName.toStdString() + ": the last line has no line end" + wait;
+        check = {};
+    } else if (!QFileInfo::exists(_fileName)) {
+        refusal = _fileName.toStdString() + " does not exist: " + stay;
+    } else if (keys.isEmpty()) {
+        refusal = _fileName.toStdString() + ": no key in it can be taken; " + stay;
     }
-    if (left.notWhole) {
+    if (refusal) {
         _leftContent = content;
-        return left;
-    }
-    _leftContent.clear();
-    if (!keys.isEmpty()) {
-        _values = std::move(keys);
-        _fileContent = content;
+        check.refusal = std::move(refusal);
+        check.refused = true;
         return check;
     }
-    if (!check.badValues.empty() || !check.notes.empty()) {
-        _fileContent = content; // said once; the values in use stay
-        return check;
-    }
-    return {};
+    _leftContent.reset();
+    _values = std::move(keys);
+    _fileContent = content;
+    return check;
 }
 
 std::optional<std::string> t_settingsStore::save() {
@@ -284,7 +295,7 @@ QVariantMap& t_settingsStore::values() {
 
 QVariantMap t_settingsStore::loadFile(t_fileCheck& check) {
     _refused.clear();
-    _leftContent.clear();
+    _leftContent.reset();
     std::variant<QByteArray, std::string> content = readContent(_fileName);
     if (auto* reason = std::get_if<std::string>(&content)) {
         check.unreadable = std::move(*reason);

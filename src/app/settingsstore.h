@@ -22,9 +22,12 @@ struct t_fileCheck {
     std::vector<std::string> notes;
     /// The numbers of the lines that are no "key=value", comment or group.
     std::vector<int> unreadLines;
-    /// Why a reread took nothing of a file that does not read whole, as one caught while it is
-    /// written. Nothing else is then said of it.
-    std::optional<std::string> notWhole;
+    /// Why a reread took nothing of a changed file, and so left the settings in use as they are:
+    /// it does not read whole, as a file caught while it is written, it is gone, or it holds no
+    /// key that could be taken. Said once: a reread that finds that file again gives no reason.
+    std::optional<std::string> refusal;
+    /// That a reread took nothing of a changed file.
+    bool refused = false;
 };
 
 /// The settings in memory and the INI file behind them. Safe to use from any thread.
@@ -49,7 +52,8 @@ public:
 
     /// Replaces all values by the file's, if that has keys, has changed since it was last
     /// loaded, saved or left, and reads whole: each line a "key=value", a comment or a group, and
-    /// the last one ended. Otherwise values that were only set in memory live on.
+    /// the last one ended. Otherwise values that were only set in memory live on, and a changed
+    /// file is refused.
     t_fileCheck reRead();
     /// Writes the file, for its owner only since it holds passwords. Gives the reason of a failure.
     std::optional<std::string> save();
@@ -63,6 +67,6 @@ private:
     QString _fileName;
     std::optional<QVariantMap> _values;
     QVariantMap _refused;
-    QByteArray _fileContent; ///< as last loaded or saved
-    QByteArray _leftContent; ///< as a reread last found it, when it did not read whole
+    QByteArray _fileContent;                ///< as last loaded or saved
+    std::optional<QByteArray> _leftContent; ///< as a reread last found it, when it took nothing
 };

@@ -7,6 +7,7 @@
 #include "output/feedengine.h"
 #include "output/rereadschedule.h"
 #include "retrieval/ruxgetthread.h"
+#include "retrieval/streamkeys.h"
 #include "retrieval/streamlist.h"
 #include "support/broadcastport.h"
 #include "support/numbertext.h"
@@ -67,6 +68,10 @@ void ruxCaster::readFeedSettings() {
 }
 
 void ruxCaster::readMountPoints() {
+    applyMountPoints(true);
+}
+
+void ruxCaster::applyMountPoints(bool fileTaken) {
     readFeedSettings();
     const QStringList entries = ruxSettings().list("mountPoints");
 
@@ -111,10 +116,13 @@ void ruxCaster::readMountPoints() {
         threads << thread.get();
     }
     emit mountPointsRead(threads);
-    ruxApp::instance()->slotOnce(
-        toByteArray(formatText("Configuration read: %s, %d stream(s)",
-                               qUtf8Printable(ruxApp::instance()->confFileName()), numStations())),
-        true);
+    if (fileTaken) {
+        ruxApp::instance()->slotOnce(
+            toByteArray(formatText("Configuration read: %s, %d stream(s)",
+                                   qUtf8Printable(ruxApp::instance()->confFileName()),
+                                   numStations())),
+            true);
+    }
     // Only now, so that those who have just connected to the threads miss nothing.
     for (ruxGetThread* thread : added) {
         thread->start();
@@ -135,47 +143,21 @@ void ruxCaster::checkNames(const t_streamList& list, std::vector<QString>& findi
     const auto namesNone = [&list](const QString& name) {
         return !name.isEmpty() && !list.hasStation(name.toUtf8());
     };
-    const auto check = [&](const char* key, const char* consequence) {
-        const QString name = settings.text(key);
-        if (namesNone(name)) {
-            findings.push_back(
-                QString("%1 %2 names no stream of mountPoints, %3").arg(key, name, consequence));
-        } else if (const QString meaning = list.meaningOf(name); !meaning.isEmpty()) {
-            findings.push_back(QString("%1 %2 %3").arg(key, name, meaning));
-        }
-    };
-    check("pppMount", "no PPP");
-    check("serialMountPoint", "nothing goes to the serial port");
-    if (settings.text("miscMount") != "ALL") {
-        check("miscMount", "no stream is monitored");
-    }
-
-    bool combines = false;
-    const QStringList rows = settings.list("combineStreams");
-    for (int row = 0; row < rows.size(); ++row) {
-        // A row that cannot be used is said at the start of the run.
-        const t_cmbEntry centre = t_cmbEntry::fromString(rows[row]);
-        combines = combines || centre.problem.isEmpty();
-        if (!centre.problem.isEmpty()) {
-            continue;
-        }
-        if (namesNone(centre.mountpoint)) {
-            findings.push_back(
-                QString("combineStreams row %1: %2 names no stream of mountPoints, not combined")
-                    .arg(row + 1)
-                    .arg(centre.mountpoint));
-        } else if (const QString meaning = list.meaningOf(centre.mountpoint); !meaning.isEmpty()) {
-            findings.push_back(QString("combineStreams row %1: %2 %3")
-                                   .arg(row + 1)
-                                   .arg(centre.mountpoint, meaning));
+    for (const t_streamKey& key : streamKeys()) {
+        if (namesNone(key.name)) {
+            findings.push_back(key.subject() + " names no stream of mountPoints, " +
+                               key.liveConsequence);
+        } else if (const QString meaning = list.meaningOf(key.name); !meaning.isEmpty()) {
+            findings.push_back(key.subject() + ' ' + meaning);
         }
     }
     // The combination's own corrections carry this name.
+    const QStringList rows = settings.list("combineStreams");
+    const bool combines = std::ranges::any_of(
+        rows, [](const QString& row) { return t_cmbEntry::problemOf(row).isEmpty(); });
     if (settings.text("pppCorrMount") == "INTERNAL" && !combines && namesNone("INTERNAL")) {
         findings.push_back("pppCorrMount INTERNAL names the combination, but combineStreams has no "
                            "row to combine, PPP gets no corrections");
-    } else if (settings.text("pppCorrMount") != "INTERNAL") {
-        check("pppCorrMount", "PPP gets no corrections");
     }
 }
 
@@ -261,6 +243,5 @@ void ruxCaster::slotReadMountPoints() {
         return;
     }
     _nextReread.emplace(_confInterval);
-    ruxSettings().reRead();
-    readMountPoints();
+    applyMountPoints(ruxSettings().reRead());
 }

@@ -55,6 +55,9 @@ private:
 
     std::unique_ptr<t_broadcastPort> openPort(int number, const char* name, const char* greeting);
     void readFeedSettings();
+    /// As readMountPoints(). After a reread that did not take the file, the settings in use stay,
+    /// which the reread has said: no new reading of the file is announced.
+    void applyMountPoints(bool fileTaken);
     void reportRefused(int index, const QString& entry);
     static void checkNames(const t_streamList& list, std::vector<QString>& findings);
     void sayOnce(std::vector<QString> findings);

@@ -45,10 +45,11 @@ void appendParameter(std::string& out, const ruxParam& parameter, double sigma,
 
 } // namespace
 
-std::string noPositionReason(std::string_view what, int epochs, const t_pppOpt& opt) {
+std::string noPositionReason(std::string_view what, int epochs, const t_pppOpt& opt,
+                             bool filterStarted) {
     std::string reason =
         std::string(what) + " gave no position in any of its " + std::to_string(epochs) + " epochs";
-    if (opt.refCrdSet()) {
+    if (filterStarted && opt.refCrdSet()) {
         // A mistyped coordinate, such as one without its ".", keeps the filter from converging.
         reason += formatText("; the filter starts from the reference coordinates pppRefCrdX, "
                              "pppRefCrdY and pppRefCrdZ, %.3f %.3f %.3f m",

@@ -8,8 +8,10 @@
 
 struct t_pppOpt;
 
-/// Why `what`, such as "Post-processing", gave no position in any of its epochs.
-std::string noPositionReason(std::string_view what, int epochs, const t_pppOpt& opt);
+/// Why `what`, such as "Post-processing", gave no position in any of its epochs. The reference
+/// coordinates are named only once the filter has started from them.
+std::string noPositionReason(std::string_view what, int epochs, const t_pppOpt& opt,
+                             bool filterStarted);
 
 class t_pppReport {
 public:

@@ -20,6 +20,9 @@ public:
     /// Processes and reports an epoch whose satellites have their positions and clocks. The result
     /// is the marker's position, if there is a solution.
     std::optional<Vector3> update(const t_epoData& epoData);
+    /// Whether an epoch has got as far as the filter, which then starts from the reference
+    /// coordinates if they are set, or else from the codes' position.
+    bool filterStarted() const { return _filterStart.valid(); }
 
 private:
     /// One try at an epoch. It works on copies, so that one which fails leaves no trace.

@@ -70,7 +70,7 @@ public:
     }
 
     /// Why a run that has read all its epochs gave no position.
-    std::string whyNoPosition() const {
+    std::string whyNoPosition(bool filterStarted) const {
         const std::string failure = "Post-processing gave no position";
         if (_epochs == 0) {
             return failure + ": " + _opt.obsFileName.toStdString() + " holds no observation epoch";
@@ -86,7 +86,7 @@ public:
                    " is valid at the time of the observations, " + text(_earliest) + " to " +
                    text(_latest);
         }
-        return noPositionReason("Post-processing", _epochs, _opt);
+        return noPositionReason("Post-processing", _epochs, _opt, filterStarted);
     }
 
 private:
@@ -200,7 +200,7 @@ void t_postProcessing::processFiles(t_outputFile& output) {
     }
     // A run that failed on its files has said why already.
     if (!positioned && !_failed && !isInterruptionRequested()) {
-        fail(input.whyNoPosition());
+        fail(input.whyNoPosition(client.filterStarted()));
     }
 }
 

@@ -85,8 +85,29 @@ void ruxPPPclient::processHeldEpochs() {
 
 std::string ruxPPPclient::whyNoPosition(std::string_view staID) const {
     const std::scoped_lock lock(_mutex);
-    return _positioned ? std::string()
-                       : noPositionReason(std::string(staID) + ": PPP", _epochs, _opt);
+    if (_positioned) {
+        return {};
+    }
+    if (_epochs == 0) {
+        return "PPP gave no position: no observations came from stream " + std::string(staID) +
+               ", which pppMount names";
+    }
+    std::string reason =
+        noPositionReason(std::string(staID) + ": PPP", _epochs, _opt, _model->filterStarted());
+    if (_opt.pppMode && !_corrections.lastCorrTime().valid()) {
+        reason += "; no corrections came";
+        if (_opt.pppCorrMount == "INTERNAL") {
+            reason += " from the combination";
+        } else if (!_opt.pppCorrMount.empty()) {
+            reason += " from stream " + _opt.pppCorrMount + ", which pppCorrMount names";
+        }
+    }
+    return reason;
+}
+
+bool ruxPPPclient::filterStarted() const {
+    const std::scoped_lock lock(_mutex);
+    return _model->filterStarted();
 }
 
 void ruxPPPclient::slotNewCorrections(const QList<QString>& corrList) {

@@ -41,6 +41,8 @@ public:
     void processHeldEpochs();
     /// Why no epoch so far has given a position; empty once one has.
     std::string whyNoPosition(std::string_view staID) const;
+    /// Whether an epoch has got as far as the filter.
+    bool filterStarted() const;
 
 public slots:
     void slotNewCorrections(const QList<QString>& corrList);

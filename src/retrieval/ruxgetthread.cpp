@@ -9,6 +9,7 @@
 #include "retrieval/ruxnetquery.h"
 #include "retrieval/serialpassthrough.h"
 #include "retrieval/station.h"
+#include "retrieval/streamkeys.h"
 #include "retrieval/tcpconnection.h"
 #include "support/numbertext.h"
 #include "support/outputfile.h"
@@ -176,7 +177,7 @@ void ruxGetThread::runReplay() {
         if (block.isEmpty()) {
             if (_replayFile->error().empty()) {
                 putLineUnlessStalled("no more data");
-                reportMissingPositioning();
+                reportMissingStreams();
             } else {
                 reportFailure(_replayFile->error());
             }
@@ -189,13 +190,21 @@ void ruxGetThread::runReplay() {
     }
 }
 
-/// The station of pppMount positions itself, or says why not, once it ends.
-void ruxGetThread::reportMissingPositioning() const {
-    const QByteArray wanted = ruxSettings().text("pppMount").toUtf8();
-    if (const auto station = _replayStations.find(wanted);
-        !wanted.isEmpty() && (station == _replayStations.end() || !station->second)) {
-        reportFailure("PPP gave no position: the recording holds no stream " +
-                      wanted.toStdString() + ", which pppMount names");
+/// Each key that names a stream that the recording lacks, or holds in a format without a decoder,
+/// is said. Where the key's work is what the replay was asked for, the replay has failed.
+void ruxGetThread::reportMissingStreams() {
+    for (const t_streamKey& key : streamKeys()) {
+        const auto station = _replayStations.find(key.name.toUtf8());
+        if (station != _replayStations.end() && station->second) {
+            continue;
+        }
+        const std::string lack = "holds no stream " + key.name.toStdString() + ", which " +
+                                 key.key.toStdString() + " names";
+        if (key.replayConsequence.isEmpty()) {
+            emit newMessage(toByteArray("The recording " + lack), true);
+        } else {
+            reportFailure(key.replayConsequence.toStdString() + ": the recording " + lack);
+        }
     }
 }
 

@@ -60,7 +60,7 @@ private:
     void relayPosition();
     void runReplay();
     t_station* replayStation();
-    void reportMissingPositioning() const;
+    void reportMissingStreams();
     std::unique_ptr<t_station> makeStation(const t_mountPoint& mountPoint);
 
     const t_mountPoint _mountPoint;

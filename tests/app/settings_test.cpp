@@ -53,24 +53,33 @@ TEST_F(Settings, AListFromOneTextIsSplitAsTheFileSplitsIt) {
 }
 
 TEST_F(Settings, RereadTakesOnlyAChangedFileWithKeys) {
+    const std::string conf = dir.path("rux.conf").toStdString();
     dir.write("rux.conf", "waitTime=1\n");
     ruxSettings settings;
     settings.setValue("waitTime", "7");
-    const auto waitTimeAfterReread = [&] {
-        settings.reRead();
+    const auto waitTimeAfterReread = [&](bool taken) {
+        EXPECT_EQ(settings.reRead(), taken);
         return settings.integer("waitTime");
     };
-    EXPECT_EQ(waitTimeAfterReread(), 7);
+    EXPECT_EQ(waitTimeAfterReread(true), 7);
+    // A file that is gone or holds no key is refused, and said to be, once.
     QFile::remove(dir.path("rux.conf"));
-    EXPECT_EQ(waitTimeAfterReread(), 7);
+    EXPECT_EQ(waitTimeAfterReread(false), 7);
+    EXPECT_EQ(waitTimeAfterReread(false), 7);
     dir.write("rux.conf", "[General]\n");
-    EXPECT_EQ(waitTimeAfterReread(), 7);
+    EXPECT_EQ(waitTimeAfterReread(false), 7);
+    EXPECT_EQ(waitTimeAfterReread(false), 7);
+    for (const std::string& refusal : {conf + " does not exist: the settings in use stay\n",
+                                       conf + ": no key in it can be taken; the settings in use "
+                                              "stay\n"}) {
+        EXPECT_EQ(countOf(messages(), refusal), 1) << messages();
+    }
     dir.write("rux.conf", "waitTime=22\n");
-    EXPECT_EQ(waitTimeAfterReread(), 22);
+    EXPECT_EQ(waitTimeAfterReread(true), 22);
 
     ASSERT_TRUE(settings.sync());
     settings.setValue("waitTime", "8");
-    EXPECT_EQ(waitTimeAfterReread(), 8);
+    EXPECT_EQ(waitTimeAfterReread(true), 8);
 }
 
 TEST_F(Settings, AreSavedForTheOwnerOnly) {
@@ -301,13 +310,16 @@ TEST_F(Settings, ABadValueInARereadFileIsSaidAndTheOneInUseKept) {
     settings.reRead();
     EXPECT_EQ(countOf(messages(), "waitTime"), 1);
 
-    // Also when the file holds nothing else, and the key had no value.
+    // Also when the file holds nothing else, and the key had no value: the file is refused.
     dir.write("rux.conf", "outPort=70000\n");
-    settings.reRead();
-    settings.reRead();
+    EXPECT_FALSE(settings.reRead());
+    EXPECT_FALSE(settings.reRead());
     EXPECT_TRUE(settings.isTicked("rnxV3"));
     EXPECT_FALSE(settings.value("outPort").isValid());
     EXPECT_EQ(countOf(messages(), "outPort: \"70000\""), 1) << messages();
+    EXPECT_EQ(
+        countOf(messages(), "rux.conf: no key in it can be taken; the settings in use stay\n"), 1)
+        << messages();
 }
 
 TEST_F(Settings, ARereadTakesOnlyAWholeFile) {
@@ -328,15 +340,15 @@ TEST_F(Settings, ARereadTakesOnlyAWholeFile) {
     };
     for (const auto& [content, reason] : cases) {
         dir.write("rux.conf", content);
-        settings.reRead();
-        settings.reRead();
+        EXPECT_FALSE(settings.reRead());
+        EXPECT_FALSE(settings.reRead());
         EXPECT_EQ(settings.integer("waitTime"), 7) << content;
         EXPECT_THAT(settings.list("mountPoints"), ElementsAre("//a:1/A RTCM_3 0 0 no 1"));
         EXPECT_EQ(countOf(messages(), reason + kept), 1) << messages();
     }
     EXPECT_THAT(messages(), Not(HasSubstr("left out")));
     dir.write("rux.conf", "waitTime=9\n" + stream);
-    settings.reRead();
+    EXPECT_TRUE(settings.reRead());
     EXPECT_EQ(settings.integer("waitTime"), 9);
 }
 

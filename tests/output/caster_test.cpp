@@ -250,18 +250,21 @@ TEST_F(StreamManager, AFileCaughtHalfWrittenEndsNoStream) {
     const std::string whole = "mountPoints=" + entryFor(second, "NEXT0").toStdString() + '\n';
     dir.write("rux.conf", "onTheFlyInterval=1 min\nmountPo");
     clock.advance(60s);
-    ASSERT_TRUE(waitForMessage("rux.conf, 1 stream(s)", 2));
+    ASSERT_TRUE(waitForMessage("the settings in use stay"));
     dir.write("rux.conf", whole.substr(0, whole.size() - 20));
     clock.advance(60s);
-    ASSERT_TRUE(waitForMessage("rux.conf, 1 stream(s)", 3));
+    ASSERT_TRUE(waitForMessage("the settings in use stay", 2));
     EXPECT_EQ(second.connections(), 0);
     EXPECT_EQ(countOf(messages(), "caught while it is written"), 2) << messages();
     EXPECT_THAT(messages(), Not(HasSubstr("not started")));
+    // The file was not taken, so no new reading of it is announced.
+    EXPECT_EQ(countOf(messages(), "Configuration read: "), 1) << messages();
 
     dir.write("rux.conf", whole);
     clock.advance(60s);
     EXPECT_TRUE(waitUntil([&] { return second.connections() == 1; }));
     EXPECT_EQ(countOf(messages(), "FIRST: Get data"), 1);
+    EXPECT_TRUE(waitForMessage("rux.conf, 1 stream(s)", 2));
 }
 
 TEST_F(StreamManager, ANewPasswordContinuesTheStreamsFileButANewRunDoesNot) {

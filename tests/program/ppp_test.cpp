@@ -63,6 +63,10 @@ t_keys operator+(t_keys keys, const t_keys& more) {
 
 class PppProgramTest : public testing::Test {
 protected:
+    /// An empty configuration file holds the defaults as a missing one does, and standard error
+    /// then has only what the run itself says.
+    PppProgramTest() { dir.write("rux.conf", ""); }
+
     /// Runs the example as it stands, or with `keys` as "--key", key, value..., with the test's
     /// folder as the working directory.
     t_processResult replayExample(const QStringList& keys = {}) const {
@@ -287,6 +291,18 @@ TEST_F(PppProgramTest, AReplayWithoutAPositionSaysWhy) {
          "4756600.000 m\n"},
         {{"--key", "pppMount", "ELSE"},
          "PPP gave no position: the recording holds no stream ELSE, which pppMount names\n"},
+        // Where the filter never starts, the coordinates are not to blame.
+        {{"--key", "pppMount", "SSR"},
+         "PPP gave no position: no observations came from stream SSR, which pppMount names\n"},
+        {{"--key", "pppCorrMount", "ELSE"},
+         "PPP got no corrections: the recording holds no stream ELSE, which pppCorrMount names\n"},
+        {{"--key", "pppCorrMount", "DEMO"},
+         "DEMO: PPP gave no position in any of its 120 epochs; no corrections came from stream "
+         "DEMO, which pppCorrMount names\n"},
+        {{"--key", "miscMount", "ELSE", "--key", "scanRTCM", "2"},
+         "The scan listed nothing: the recording holds no stream ELSE, which miscMount names\n"},
+        {{"--key", "combineStreams", "ELSE AC 1"},
+         "Not combined: the recording holds no stream ELSE, which combineStreams row 1 names\n"},
         // Sigmas that the filter divides by, or whose squares are no number.
         {{"--key", "pppSigmaCode", "0"},
          "rux: --key pppSigmaCode: \"0\" is not a number from 1e-150 to 1e+150\n"},
@@ -301,7 +317,17 @@ TEST_F(PppProgramTest, AReplayWithoutAPositionSaysWhy) {
         const t_processResult result = replayExample(keys);
         EXPECT_EQ(result.status, 1) << reason;
         EXPECT_EQ(countOf(result.err, reason), 1) << result.err;
+        EXPECT_EQ(countOf(result.err, "reference coordinates"),
+                  countOf(reason, "reference coordinates"))
+            << result.err;
     }
+    // A replay does not write to the serial port, and so does not need its stream.
+    QFile::remove(dir.path("log_240515"));
+    const t_processResult serial = replayExample({"--key", "serialMountPoint", "ELSE"});
+    EXPECT_EQ(serial.status, 0) << serial.err;
+    EXPECT_EQ(countOf(dir.read("log_240515"),
+                      " The recording holds no stream ELSE, which serialMountPoint names\n"),
+              1);
 }
 
 TEST_F(PppProgramTest, ALiveStreamServesItsPositionOnTheNmeaPort) {

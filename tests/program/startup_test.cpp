@@ -64,6 +64,25 @@ TEST(StartUp, WithNothingToDoSaysWhyAndExitsWith1) {
     }
 }
 
+TEST(StartUp, SaysAtTheStartThatTheConfigurationFileDoesNotExist) {
+    const t_tempDir dir;
+    const std::string missing = dir.path("rux.conf").toStdString() +
+                                " does not exist: the defaults and the --key values "
+                                "apply\n";
+    const t_keys keys = {{"mountPoints", "//127.0.0.1:1/A BOGUS 50 8 no 1"}};
+    for (const bool exists : {false, true}) {
+        if (exists) {
+            dir.write("rux.conf", "logFile=\n");
+        }
+        const t_processResult result = runRux(dir, keys);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(countOf(result.err, missing), exists ? 0 : 1) << result.err;
+        if (!exists) {
+            EXPECT_LT(result.err.find(missing), result.err.find("Start RUX")) << result.err;
+        }
+    }
+}
+
 TEST(StartUp, NamesAStreamEntryThatCannotStartAndAPppMountWithoutItsStream) {
     const t_tempDir dir;
     const t_processResult result = runRux(
@@ -264,17 +283,28 @@ TEST(StartUp, PassesQtsOwnOptionsToQt) {
 
 TEST(StartUp, TheWindowSaysInItsLogWhatTheFileHoldsThatItCannotTake) {
     const t_tempDir dir;
-    const QString conf =
-        dir.write("rux.conf", "rnxV3=yes\nlogFile=" + dir.path("log").toStdString() + "\n");
-    const std::string reason = conf.toStdString() +
-                               ", line 1: rnxV3: \"yes\" does not fit a tick "
-                               "box, which takes 2 (ticked) or 0 (not ticked)\n";
-    t_process rux(ruxProgram(), {"-platform", "offscreen", "--conf", conf}, {"DISPLAY="});
-    // The window runs until it is closed; the log shows that it has read its settings.
-    for (int i = 0; i < 600 && countOf(dir.read("log_??????"), "rnxV3") == 0; ++i) {
-        std::this_thread::sleep_for(50ms);
+    const QString log = dir.path("log");
+    const QString conf = dir.write("rux.conf", "rnxV3=yes\nlogFile=" + log.toStdString() + "\n");
+    const QString missing = dir.path("missing.conf");
+    const std::pair<QStringList, std::string> cases[] = {
+        {{"--conf", conf},
+         conf.toStdString() + ", line 1: rnxV3: \"yes\" does not fit a tick box, which takes 2 "
+                              "(ticked) or 0 (not ticked)\n"},
+        {{"--conf", missing, "--key", "logFile", log},
+         missing.toStdString() + " does not exist: the defaults and the --key values apply\n"},
+    };
+    for (const auto& [arguments, reason] : cases) {
+        for (const QString& name : dir.names("log_*")) {
+            QFile::remove(dir.path(name));
+        }
+        t_process rux(ruxProgram(), QStringList{"-platform", "offscreen"} + arguments,
+                      {"DISPLAY="});
+        // The window runs until it is closed; the log shows that it has read its settings.
+        for (int i = 0; i < 600 && countOf(dir.read("log_??????"), reason) == 0; ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(countOf(dir.read("log_??????"), reason), 1) << dir.read("log_??????");
     }
-    EXPECT_EQ(countOf(dir.read("log_??????"), reason), 1) << dir.read("log_??????");
 }
 
 TEST(StartUp, SplitsAListAtCommasAsTheFileWould) {

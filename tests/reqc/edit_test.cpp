@@ -19,6 +19,10 @@ namespace {
 
 class RinexEditing : public testing::Test {
 protected:
+    /// An empty configuration file holds the defaults as a missing one does, and standard error
+    /// then has only what the editing says.
+    RinexEditing() { dir.write("rux.conf", ""); }
+
     t_processResult edit(const t_keys& more) {
         t_keys keys = {{"reqcAction", "Edit/Concatenate"},
                        {"reqcRnxVersion", "3"},
