@@ -142,7 +142,8 @@ void readCasterReply(const t_run& run, std::string_view input) {
         }
         table += body ? body->feed(block) : "";
     }
-    std::ignore = std::tuple(head.protocol(), head.statusCode(), head.reasonPhrase(), head.text(),
+    std::ignore = std::tuple(head.protocol(), head.statusCode(), head.reasonPhrase(),
+                             refusalText({.reply = version1.received()}, {"a", "ab"}),
                              head.announcesSourceTable(), head.sessionNumber(), head.serverPort());
     skeletonUrl(QString::fromStdString(table).split('\n'), "FUZZ0");
 }

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr auto npos = std::string_view::npos;
+constexpr int kUnauthorized = 401;
+constexpr int kNotFound = 404;
 
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != npos;
@@ -71,6 +73,10 @@ std::size_t fieldLineLength(std::string_view text, std::string_view lineEnd) {
     return npos;
 }
 
+int statusCodeOf(std::string_view statusLine) {
+    return parseInt(before(afterFirstWord(statusLine), " ")).value_or(0);
+}
+
 /// Takes the text through the next line feed, or all of it, off the front of the block.
 std::string_view takeLinePiece(std::string_view& block) {
     const std::size_t lineFeed = block.find('\n');
@@ -80,6 +86,65 @@ std::string_view takeLinePiece(std::string_view& block) {
 }
 
 } // namespace
+
+std::string escapedText(std::string_view text, std::size_t maxChars) {
+    constexpr char kHexDigits[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        std::string piece(1, c);
+        if (c == '\\' || c == '"') {
+            piece = {'\\', c};
+        } else if (c == '\r' || c == '\n' || c == '\t') {
+            piece = {'\\', c == '\r' ? 'r' : c == '\n' ? 'n' : 't'};
+        } else if (byte < ' ' || byte > '~') {
+            // Beyond ASCII too, where NEL (C2 85) and U+2028 would break the line for some readers.
+            piece = {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+        }
+        if (shown.size() + piece.size() > maxChars) {
+            return shown + "...";
+        }
+        shown += piece;
+    }
+    return shown;
+}
+
+std::string quotedReply(std::string_view reply, const t_secrets& secrets) {
+    std::string line(reply.substr(0, reply.find('\n')));
+    if (line.ends_with('\r')) {
+        line.pop_back();
+    }
+    // The longest first, so that a short one inside a longer one leaves none of the longer.
+    std::vector<std::string_view> longestFirst(secrets.begin(), secrets.end());
+    std::ranges::sort(longestFirst, std::greater{},
+                      [](std::string_view secret) { return secret.size(); });
+    for (const std::string_view secret : longestFirst) {
+        for (std::size_t at = 0; !secret.empty() && (at = line.find(secret, at)) != npos;) {
+            line.replace(at, secret.size(), "*****");
+        }
+    }
+    return '"' + escapedText(line) + '"';
+}
+
+std::string refusalText(const t_refusal& refusal, const t_secrets& secrets) {
+    const std::string_view statusLine = refusal.reply.substr(0, refusal.reply.find('\n'));
+    const int code = statusCodeOf(statusLine);
+    std::string cause;
+    if (code == kUnauthorized) {
+        cause = "the account was refused (401)";
+    } else if (refusal.sentTable || before(statusLine, " ") == "SOURCETABLE") {
+        cause = "the caster has no such mountpoint and sent its source table";
+    } else if (code == kNotFound) {
+        cause = "the caster has no such mountpoint (404)";
+    } else if (refusal.closed) {
+        cause = "the caster closed the connection";
+    }
+    if (refusal.reply.empty()) {
+        return cause;
+    }
+    const std::string quote = quotedReply(refusal.reply, secrets);
+    return cause.empty() ? quote : cause + ": " + quote;
+}
 
 bool t_replyHead::read(std::string_view& block) {
     while (!_ended && !block.empty()) {
@@ -108,7 +173,7 @@ std::string_view t_replyHead::protocol() const {
 }
 
 int t_replyHead::statusCode() const {
-    return parseInt(before(afterFirstWord(statusLine()), " ")).value_or(0);
+    return statusCodeOf(statusLine());
 }
 
 std::string_view t_replyHead::reasonPhrase() const {
@@ -152,14 +217,6 @@ std::uint16_t t_replyHead::serverPort() const {
         }
     }
     return 0;
-}
-
-std::string t_replyHead::text() const {
-    std::string text;
-    for (const std::string& line : _lines) {
-        text += line + '\n';
-    }
-    return text;
 }
 
 std::string t_ntrip1Reply::feed(std::string_view block) {

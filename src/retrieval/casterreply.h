@@ -13,6 +13,29 @@
 constexpr std::size_t kMaxReplyHeadBytes = 64 * 1024;
 /// The most that a one-shot request takes; the largest public source tables have about 1 MB.
 constexpr int kMaxDownloadBytes = 16 * 1024 * 1024;
+/// The most characters that a message shows of what a broadcaster sent, before "...".
+constexpr std::size_t kMaxQuotedChars = 100;
+
+/// The parts of an account as a broadcaster may repeat them: user name, password, their Base64.
+using t_secrets = std::vector<std::string>;
+
+/// Outside text as a message may show it, on its one line: control characters, the backslash, the
+/// double quote and all bytes beyond ASCII escaped ("\r", "\x01"), and cut short with "...".
+std::string escapedText(std::string_view text, std::size_t maxChars = kMaxQuotedChars);
+
+/// The first line of a reply in double quotes, escaped, with each secret as "*****".
+std::string quotedReply(std::string_view reply, const t_secrets& secrets);
+
+/// What a broadcaster answered when it did not give the stream.
+struct t_refusal {
+    std::string_view reply; ///< from its status line on; may be empty
+    bool sentTable = false; ///< its head announced a source table
+    bool closed = false;    ///< it closed the connection before its head ended
+};
+
+/// The refusal as a message gives it: its cause, where it is a common one, and the status line
+/// quoted, as in `the account was refused (401): "HTTP/1.1 401 Unauthorized"`.
+std::string refusalText(const t_refusal& refusal, const t_secrets& secrets);
 
 /// The status line and the header fields of an HTTP or RTSP reply.
 class t_replyHead {
@@ -40,8 +63,6 @@ public:
     std::uint32_t sessionNumber() const;
     /// The UDP port from which an RTSP server will send; 0 when it names none.
     std::uint16_t serverPort() const;
-    /// All lines, for a message.
-    std::string text() const;
 
 private:
     t_lineSplitter _splitter{kMaxReplyHeadBytes};
@@ -63,6 +84,8 @@ public:
     bool isTooLong() const { return _tooLong; }
     /// The lines of a refusal, each with its own line end.
     const std::string& refusal() const { return _refusal; }
+    /// The refusal, or while there is none, the line that has begun to come.
+    std::string_view received() const { return _refusal.empty() ? _line : _refusal; }
 
 private:
     void judge(const std::string& line);

@@ -1,6 +1,8 @@
 #include "retrieval/ruxnetquery.h"
 
 #include "app/ruxapp.h"
+#include "retrieval/casterrequest.h"
+#include "support/qtbytes.h"
 
 ruxNetQuery::ruxNetQuery(const t_stopSignal& stop) : _eventWait(stop) {
     connect(this, &ruxNetQuery::newMessage, ruxApp::instance(), &ruxApp::slotMessage,
@@ -78,6 +80,10 @@ QByteArray ruxNetQuery::aboutDownload(const QByteArray& text) const {
         place += _requestUrl.path();
     }
     return place.toUtf8() + ": " + text;
+}
+
+QByteArray ruxNetQuery::shownRefusal(const t_refusal& refusal) const {
+    return toByteArray(refusalText(refusal, accountParts(_requestUrl)));
 }
 
 QByteArray ruxNetQuery::tooSlow(int bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "retrieval/casterreply.h"
 #include "retrieval/eventwait.h"
 
 #include <QObject>
@@ -67,6 +68,8 @@ protected:
     QByteArray aboutStream(const QByteArray& text) const;
     /// For a one-shot request: where it went, as host, port and path, ": " and the text.
     QByteArray aboutDownload(const QByteArray& text) const;
+    /// The refusal as a message gives it, without any part of the request's account.
+    QByteArray shownRefusal(const t_refusal& refusal) const;
     /// Why a one-shot request that still brings bytes ends at kDownloadTime.
     static QByteArray tooSlow(int bytes);
 

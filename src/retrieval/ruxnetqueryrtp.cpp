@@ -23,8 +23,10 @@ void ruxNetQueryRtp::open(const QByteArray& gga) {
     const bool connected = _control.open(
         proxy.value_or(t_endpoint{url.host(), url.port(kRtspPort)}), t_deadline(kStepTimeout));
     _sender = proxy ? QHostAddress() : _control.peerAddress();
+    _refusal.clear();
     if (!connected || !_data.open() || !setUp(gga) || !play()) {
-        fail(aboutStream(connected ? "NetQuery, waiting for connect" : _control.errorText()));
+        fail(aboutStream(connected ? "NetQuery, waiting for connect" + _refusal
+                                   : _control.errorText()));
         return;
     }
     emit newMessage(aboutStream("UDP connection established"), true);
@@ -58,6 +60,7 @@ bool ruxNetQueryRtp::setUp(const QByteArray& gga) {
         "\r\n" + authorizationLine(requestUrl()) + ggaLine(gga);
     const t_replyHead reply = exchange(nextRequest("SETUP", lines));
     if (reply.session().empty()) {
+        keepRefusal(reply);
         return false;
     }
     _session = toByteArray(reply.session());
@@ -70,7 +73,12 @@ bool ruxNetQueryRtp::setUp(const QByteArray& gga) {
 }
 
 bool ruxNetQueryRtp::play() {
-    return exchange(nextSessionRequest("PLAY")).statusCode() == kHttpOk;
+    const t_replyHead reply = exchange(nextSessionRequest("PLAY"));
+    if (reply.statusCode() != kHttpOk) {
+        keepRefusal(reply);
+        return false;
+    }
+    return true;
 }
 
 void ruxNetQueryRtp::keepAlive() {
@@ -97,4 +105,14 @@ t_replyHead ruxNetQueryRtp::exchange(const QByteArray& request) {
         _control.readHead(head, t_deadline(kStepTimeout));
     }
     return head;
+}
+
+void ruxNetQueryRtp::keepRefusal(const t_replyHead& reply) {
+    const bool closed = !_control.isConnected();
+    if (!reply.statusLine().empty()) {
+        _refusal = ": " + shownRefusal(
+                              {.reply = reply.statusLine(), .closed = closed && !reply.hasEnded()});
+    } else if (closed) {
+        _refusal = ": " + _control.errorText();
+    }
 }

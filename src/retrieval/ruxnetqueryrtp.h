@@ -22,11 +22,13 @@ private:
     QByteArray nextRequest(const QByteArray& method, const QByteArray& lines);
     QByteArray nextSessionRequest(const QByteArray& method);
     t_replyHead exchange(const QByteArray& request);
+    void keepRefusal(const t_replyHead& reply);
 
     t_tcpConnection _control{eventWait()};
     t_udpPort _data{eventWait()};
     QHostAddress _sender; ///< null behind a proxy, where the broadcaster's address is not known
     QByteArray _session;
+    QByteArray _refusal; ///< ": " and why the broadcaster did not go on, where it said so or closed
     int _cseq = 0;
     t_deadline _nextKeepAlive{{}};
 };

@@ -26,7 +26,7 @@ void ruxNetQueryUdp::open(const QByteArray& gga) {
         return;
     }
     send(rtpHeader(e_rtpPayload::request, _session) + "GET " + requestPath(url) + " HTTP/1.1\r\n" +
-         hostLine(url) + kNtripVersionLine + kUserAgentLine + ggaLine(gga) +
+         hostLine(url, kHttpPort) + kNtripVersionLine + kUserAgentLine + ggaLine(gga) +
          authorizationLine(url) + "Connection: close\r\n\r\n");
     _nextKeepAlive = t_deadline(kKeepAliveInterval);
 
@@ -39,7 +39,9 @@ void ruxNetQueryUdp::open(const QByteArray& gga) {
     std::string_view text = asText(reply);
     head.read(text);
     if (head.statusCode() != kHttpOk || head.announcesSourceTable()) {
-        fail(aboutStream("Wrong caster response\n" + toByteArray(head.text())));
+        fail(aboutStream(
+            "Wrong caster response: " +
+            shownRefusal({.reply = head.statusLine(), .sentTable = head.announcesSourceTable()})));
     } else if (!head.session().empty()) {
         _session = head.sessionNumber();
     }

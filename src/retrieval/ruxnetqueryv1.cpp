@@ -37,7 +37,7 @@ QByteArray ruxNetQueryV1::waitForRequestResult(const QUrl& url) {
     if (head.statusCode() != kHttpOk) {
         fail(aboutDownload(head.statusLine().empty()
                                ? QByteArray("No reply")
-                               : "server replied: " + toByteArray(head.statusLine())));
+                               : "server replied: " + shownRefusal({.reply = head.statusLine()})));
         return {};
     }
     stop();
@@ -50,15 +50,23 @@ void ruxNetQueryV1::open(const QByteArray& gga) {
     }
     const t_deadline deadline(kTimeout);
     while (_reply.verdict() == t_ntrip1Reply::e_verdict::pending) {
-        if (!receive(deadline)) {
-            fail(aboutStream("Response timeout"));
-            return;
+        if (receive(deadline)) {
+            continue;
         }
+        if (_connection.isConnected()) {
+            fail(aboutStream("Response timeout"));
+        } else if (_reply.received().empty()) {
+            fail(aboutStream(_connection.errorText()));
+        } else {
+            fail(aboutStream("Wrong caster response: " +
+                             shownRefusal({.reply = _reply.received(), .closed = true})));
+        }
+        return;
     }
     if (_reply.isTooLong()) {
         fail(aboutStream("Reply header too long"));
     } else if (_reply.verdict() == t_ntrip1Reply::e_verdict::refused) {
-        fail(aboutStream("Wrong caster response\n" + toByteArray(_reply.refusal())));
+        fail(aboutStream("Wrong caster response: " + shownRefusal({.reply = _reply.refusal()})));
     }
 }
 

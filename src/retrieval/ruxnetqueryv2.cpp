@@ -15,17 +15,15 @@ constexpr std::chrono::seconds kTimeout(20);
 constexpr int kProxyAuthenticationRequired = 407;
 constexpr char kProxyWantsLogin[] = "slotProxyAuthenticationRequired";
 
-QByteArray sslErrorText(const QSslCertificate& certificate, const QList<QSslError>& errors) {
-    QString text = "SSL Error\n";
-    if (!certificate.isNull()) {
-        text += QString("Server Certificate Issued by:\n%1\n%2\nCannot be verified\n")
-                    .arg(certificate.issuerInfo(QSslCertificate::OrganizationalUnitName).join(", "),
-                         certificate.issuerInfo(QSslCertificate::Organization).join(", "));
+/// Who signed the certificate, as far as it says.
+QByteArray issuerOf(const QSslCertificate& certificate) {
+    QStringList names;
+    for (const auto field : {QSslCertificate::Organization, QSslCertificate::OrganizationalUnitName,
+                             QSslCertificate::CommonName}) {
+        names += certificate.issuerInfo(field);
     }
-    for (const QSslError& error : errors) {
-        text += '\n' + error.errorString();
-    }
-    return text.toUtf8();
+    names.removeAll({});
+    return toByteArray(escapedText(names.join(", ").toStdString()));
 }
 
 } // namespace
@@ -57,7 +55,8 @@ QByteArray ruxNetQueryV2::waitForRequestResult(const QUrl& url) {
 
 void ruxNetQueryV2::open(const QByteArray& gga) {
     if (request(gga) && _head.announcesSourceTable()) {
-        fail(aboutStream("Wrong caster response\n" + toByteArray(_head.text())));
+        fail(aboutStream("Wrong caster response: " +
+                         shownRefusal({.reply = _head.statusLine(), .sentTable = true})));
     }
 }
 
@@ -96,7 +95,9 @@ bool ruxNetQueryV2::request(const QByteArray& gga) {
         fail(aboutStream(_connection.isConnected() ? "Response timeout" : _connection.errorText()));
         return false;
     }
-    failWithReason(isHttp ? _head.reasonPhrase() : _head.statusLine());
+    fail(aboutStream("NetQueryV2: server replied: " +
+                     shownRefusal({.reply = _head.statusLine(),
+                                   .closed = !_head.hasEnded() && !_connection.isConnected()})));
     return false;
 }
 
@@ -114,10 +115,12 @@ bool ruxNetQueryV2::sendRequest(const QByteArray& gga) {
     // TLS passes a proxy in a tunnel, at whose end the broadcaster itself is asked.
     const QByteArray target = proxy && !usesTls ? absoluteUrl(url, "http") : requestPath(url);
     const QByteArray login = url.userName().isEmpty() ? QByteArray() : authorizationLine(url);
-    return connected && _connection.write("GET " + target + " HTTP/1.1\r\n" + hostLine(url) +
-                                              kNtripVersionLine + kUserAgentLine + login +
-                                              ggaLine(gga) + "Connection: close\r\n\r\n",
-                                          deadline);
+    const int defaultPort = usesTls ? kHttpsPort : kHttpPort;
+    return connected &&
+           _connection.write("GET " + target + " HTTP/1.1\r\n" + hostLine(url, defaultPort) +
+                                 kNtripVersionLine + kUserAgentLine + login + ggaLine(gga) +
+                                 "Connection: close\r\n\r\n",
+                             deadline);
 }
 
 bool ruxNetQueryV2::connectWithTls(const std::optional<t_endpoint>& proxy,
@@ -156,7 +159,16 @@ std::unique_ptr<QSslSocket> ruxNetQueryV2::makeTlsSocket() {
 }
 
 void ruxNetQueryV2::handleSslErrors(QSslSocket& socket, const QList<QSslError>& errors) {
-    emit newMessage(sslErrorText(socket.peerCertificate(), errors), true);
+    QByteArray text = "SSL Error: the certificate of " + requestUrl().host().toUtf8();
+    if (const QSslCertificate certificate = socket.peerCertificate(); !certificate.isNull()) {
+        text += " issued by " + issuerOf(certificate);
+    }
+    QStringList reasons;
+    for (const QSslError& error : errors) {
+        reasons += error.errorString();
+    }
+    text += " cannot be verified: " + reasons.join("; ").toUtf8();
+    emit newMessage(aboutStream(text + (_ignoreErrors ? ", ignored" : "")), true);
     if (_ignoreErrors) {
         socket.ignoreSslErrors();
     }
@@ -180,14 +192,10 @@ void ruxNetQueryV2::endBody() {
     if (_body.isComplete() || (_body.endsWithConnection() && !_connection.isConnected())) {
         stop();
     } else if (_body.isBroken()) {
-        fail(aboutStream("Wrong caster response\nBroken chunked transfer coding"));
+        fail(aboutStream("Wrong caster response: broken chunked transfer coding"));
     } else if (_connection.isConnected()) {
         timeOut(aboutStream("Read timeout"));
     } else {
-        failWithReason(_head.reasonPhrase());
+        fail(aboutStream(_connection.errorText()));
     }
-}
-
-void ruxNetQueryV2::failWithReason(std::string_view reason) {
-    fail(aboutStream("NetQueryV2: server replied: " + toByteArray(reason)));
 }

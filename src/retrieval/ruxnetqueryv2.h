@@ -31,7 +31,6 @@ private:
     void handleSslErrors(QSslSocket& socket, const QList<QSslError>& errors);
     QByteArray readBody(const t_deadline& deadline);
     void endBody();
-    void failWithReason(std::string_view reason);
 
     const bool _secure;
     const bool _ignoreErrors;

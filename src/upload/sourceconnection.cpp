@@ -1,6 +1,7 @@
 #include "upload/sourceconnection.h"
 
 #include "app/version.h"
+#include "retrieval/casterreply.h"
 #include "support/qtbytes.h"
 
 #include <algorithm>
@@ -14,29 +15,11 @@ constexpr int kMaxReplyBytes = 4096;
 /// The wait between attempts doubles up to 2^4 s.
 constexpr int kMaxTrial = 4;
 
-/// Of a refusal, as much as is shown.
-constexpr int kMaxShownBytes = 80;
-
 constexpr const char* kBroken = "Broadcaster: Connection broken";
 
 bool isAcceptance(const QByteArray& replyLine) {
     return replyLine.contains("OK") && !replyLine.startsWith("ERROR") &&
            !replyLine.startsWith("SOURCETABLE");
-}
-
-/// The line as it may be shown: the password masked, since a broadcaster may repeat what it was
-/// sent, without control characters, and cut short.
-QByteArray shownAnswer(QByteArray line, const QByteArray& password) {
-    if (!password.isEmpty()) {
-        line.replace(password, "*****");
-    }
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') {
-            c = ' ';
-        }
-    }
-    line = line.trimmed();
-    return line.size() > kMaxShownBytes ? line.left(kMaxShownBytes) + "..." : line;
 }
 
 } // namespace
@@ -115,7 +98,12 @@ std::optional<QByteArray> t_sourceConnection::logIn() {
     if (isAcceptance(line)) {
         return std::nullopt;
     }
-    return shownAnswer(line, _target.password.toLatin1());
+    if (line.trimmed().isEmpty()) {
+        return QByteArray();
+    }
+    // A broadcaster may repeat what it was sent.
+    return toByteArray(
+        refusalText({.reply = asText(line)}, {_target.password.toLatin1().toStdString()}));
 }
 
 bool t_sourceConnection::fail(const QByteArray& message) {

@@ -342,8 +342,10 @@ TEST(Live, PullsFromAnIndependentCasterAndEndsInOrderOnCtrlC) {
     ASSERT_TRUE(waitUntil([&] {
         const std::string log = dir.read("log_*");
         // The second entry of the mountpoint, whose password is wrong, has an id of its own.
-        return countOf(log, "SIMU0_2: Wrong caster response\nHTTP/1.0 401 Unauthorized") > 0 &&
-               countOf(log, "NOSUCH: Wrong caster response\nSOURCETABLE 200 OK") > 0;
+        return countOf(log, "SIMU0_2: Wrong caster response: the account was refused (401): "
+                            "\"HTTP/1.0 401 Unauthorized\"\n") > 0 &&
+               countOf(log, "NOSUCH: Wrong caster response: the caster has no such mountpoint "
+                            "and sent its source table: \"SOURCETABLE 200 OK\"\n") > 0;
     })) << dir.read("log_*");
 
     const t_processResult result = rux.interrupt();

@@ -1,4 +1,5 @@
 #include "retrieval/casterreply.h"
+#include "retrieval/casterrequest.h"
 #include "tests/retrieval/peers.h"
 #include "tests/support/testdata.h"
 
@@ -73,6 +74,49 @@ TEST(ReplyHead, ReadsFieldsInAnyCaseAndEndsAtItsLimit) {
     const t_replyHead endless = headOf("HTTP/1.1 200 OK\n" + std::string(kMaxReplyHeadBytes, 'x'));
     EXPECT_TRUE(endless.hasEnded());
     EXPECT_EQ(endless.statusCode(), 0);
+}
+
+TEST(Refusal, QuotesTheStatusLineEscapedBoundedAndWithoutTheAccount) {
+    const t_secrets secrets = {"a", "xay"};
+    const std::string longLine = "HTTP/1.1 500 " + std::string(86, 'x');
+    const struct {
+        std::string reply;
+        bool sentTable;
+        bool closed;
+        std::string text;
+    } cases[] = {
+        {"ICY 401 xay a\r\nServer: a\r\n", false, false,
+         R"(the account was refused (401): "ICY 401 ***** *****")"},
+        {"HTTP/1.1 200 OK\r\n", true, false,
+         R"(the caster has no such mountpoint and sent its source table: "HTTP/1.1 200 OK")"},
+        {"SOURCETABLE 200 OK\n", false, true,
+         R"(the caster has no such mountpoint and sent its source table: "SOURCETABLE 200 OK")"},
+        {"", false, true, "the caster closed the connection"},
+        {"HTTP/1.1 403\r\n", false, true, R"(the caster closed the connection: "HTTP/1.1 403")"},
+        {"ERR\t\\\"\x01\x7F\xC2\x85\r\r\n", false, false, R"("ERR\t\\\"\x01\x7F\xC2\x85\r")"},
+        // An escape is not cut in two.
+        {longLine + "\x01", false, false, '"' + longLine + "...\""},
+        {longLine + "y", false, false, '"' + longLine + "y\""},
+    };
+    for (const auto& [reply, sentTable, closed, text] : cases) {
+        const t_refusal refusal = {.reply = reply, .sentTable = sentTable, .closed = closed};
+        EXPECT_EQ(refusalText(refusal, secrets), text) << reply;
+    }
+}
+
+TEST(CasterRequest, HostCarriesThePortUnlessItIsTheSchemesOwn) {
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"http://caster.example:2102/M", kHttpPort, "Host: caster.example:2102\r\n"},
+        {"http://caster.example:80/M", kHttpPort, "Host: caster.example\r\n"},
+        {"//caster.example/M", kHttpPort, "Host: caster.example\r\n"},
+        {"https://caster.example:443/M", kHttpsPort, "Host: caster.example\r\n"},
+        {"https://caster.example:80/M", kHttpsPort, "Host: caster.example:80\r\n"},
+        {"//[::1]:2101/M", kHttpPort, "Host: [::1]:2101\r\n"},
+    };
+    for (const auto& [url, defaultPort, line] : cases) {
+        EXPECT_EQ(hostLine(QUrl(url), defaultPort), line);
+    }
+    EXPECT_EQ(hostLine(QUrl("//caster.example:2102/M")), "Host: caster.example\r\n");
 }
 
 TEST(HttpBody, RemovesTheFramingHoweverItIsSplit) {

@@ -133,8 +133,9 @@ TEST_F(Download, ATableThatIsCutShortIsReportedWithItsCaster) {
 
 TEST_F(Download, AVersion1RefusalIsReportedWithTheCasterAndItsAnswer) {
     const std::pair<std::string, std::string> cases[] = {
-        {"HTTP/1.0 401 Unauthorized\r\n\r\n", "server replied: HTTP/1.0 401 Unauthorized\n"},
-        {"ERROR - Bad Password\r\n", "server replied: ERROR - Bad Password\n"},
+        {"HTTP/1.0 401 Unauthorized\r\n\r\n",
+         "server replied: the account was refused (401): \"HTTP/1.0 401 Unauthorized\"\n"},
+        {"ERROR - Bad Password\r\n", "server replied: \"ERROR - Bad Password\"\n"},
         {"", "No reply\n"},
     };
     for (const auto& [reply, message] : cases) {

@@ -91,8 +91,9 @@ TEST_F(Transport, Ntrip2SendsItsRequestAndGivesTheDataBeforeAnOrderlyEnd) {
     t_scriptedCaster caster(t_scriptedCaster::answerAndClose(kChunkedOk + chunk("ab") + chunk("")));
     ASSERT_EQ(start("2", caster.url("M", kCredentials), "$GGA"), ruxNetQuery::running);
 
-    EXPECT_EQ(caster.received(), "GET /M HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kNtrip2 + kAgent +
-                                     kLogin + "Ntrip-GGA: $GGA\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(caster.received(),
+              "GET /M HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(caster.port()) + "\r\n" +
+                  kNtrip2 + kAgent + kLogin + "Ntrip-GGA: $GGA\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(read(3), "ab");
     EXPECT_EQ(transport->status(), ruxNetQuery::finished);
     EXPECT_EQ(messages(), "");
@@ -111,7 +112,8 @@ TEST_F(Transport, NtripWorksThroughAProxy) {
     proxy.setScript(t_scriptedCaster::answer(kChunkedOk + chunk("two")));
     start("2", url);
     EXPECT_EQ(read(3), "two");
-    EXPECT_THAT(proxy.received(1), StartsWith("GET http://caster.example:2101/M HTTP/1.1\r\n"));
+    EXPECT_THAT(proxy.received(1), StartsWith("GET http://caster.example:2101/M HTTP/1.1\r\n"
+                                              "Host: caster.example:2101\r\n"));
 
     proxy.setScript(t_scriptedCaster::answerAndClose("HTTP/1.1 403 Forbidden\r\n\r\n"));
     EXPECT_EQ(start("2s", url), ruxNetQuery::failed);
@@ -119,25 +121,48 @@ TEST_F(Transport, NtripWorksThroughAProxy) {
     EXPECT_THAT(proxy.received(2), Not(HasSubstr(kLogin)));
 }
 
-TEST_F(Transport, ARefusalFailsAndIsReported) {
+TEST_F(Transport, ARefusalIsOneLineThatNamesItsCauseAndQuotesTheStatusLine) {
+    app().messageGuard().setLetThrough(1000);
+    const std::string logLine = "24-03-13 16:35:45 OTHER: Stream ended, reconnecting";
+    const std::string endless(200, 'x');
     const struct {
         const char* token;
         std::string reply;
         std::string message;
     } cases[] = {
         {"1", "HTTP/1.0 401 Unauthorized\r\n",
-         "Wrong caster response\nHTTP/1.0 401 Unauthorized\r\n"},
-        {"1", "", "Response timeout"},
-        {"2", "HTTP/1.1 401 Who Are You\r\n\r\n", "NetQueryV2: server replied: Who Are You"},
+         R"(Wrong caster response: the account was refused (401): "HTTP/1.0 401 Unauthorized")"},
+        {"1", "SOURCETABLE 200 OK\r\nServer: x\r\n\r\nSTR;M;\r\n",
+         "Wrong caster response: the caster has no such mountpoint and sent its source table: "
+         "\"SOURCETABLE 200 OK\""},
+        {"1", "", "The remote host closed the connection"},
+        {"1", "ERROR - Bad Password",
+         R"(Wrong caster response: the caster closed the connection: "ERROR - Bad Password")"},
+        {"1", "ERROR \"x\"\r" + logLine + "\r\n" + logLine + "\r\n\r\n",
+         R"(Wrong caster response: "ERROR \"x\"\r)" + logLine + '"'},
+        {"1", "HTTP/1.0 403 me p@%41 bWU6cEAlNDE= \x01\x85\\r\r\n\r\n",
+         R"(Wrong caster response: "HTTP/1.0 403 ***** ***** ***** \x01\x85\\r")"},
+        {"2", "HTTP/1.1 401 Who Are You\r\n\r\n",
+         R"(NetQueryV2: server replied: the account was refused (401): "HTTP/1.1 401 Who Are You")"},
+        {"2", "HTTP/1.1 404 Not Found\r\n\r\n",
+         "NetQueryV2: server replied: the caster has no such mountpoint (404): "
+         "\"HTTP/1.1 404 Not Found\""},
         {"2", "", "The remote host closed the connection"},
         {"2", "HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\nSTR;",
-         "Wrong caster response\nHTTP/1.1 200 OK\nContent-Type: gnss/sourcetable\n"},
-        {"R", "RTSP/1.0 401 Unauthorized\r\n\r\n", "NetQuery, waiting for connect"},
+         "Wrong caster response: the caster has no such mountpoint and sent its source table: "
+         "\"HTTP/1.1 200 OK\""},
+        {"2", "HTTP/1.1 503 " + endless + "\r\n\r\n",
+         "NetQueryV2: server replied: \"HTTP/1.1 503 " + endless.substr(0, 87) + "...\""},
+        {"R", "RTSP/1.0 401 Unauthorized\r\n\r\n",
+         "NetQuery, waiting for connect: the account was refused (401): "
+         "\"RTSP/1.0 401 Unauthorized\""},
+        {"R", "", "NetQuery, waiting for connect: The remote host closed the connection"},
     };
     for (const auto& [token, reply, message] : cases) {
         t_scriptedCaster caster(t_scriptedCaster::answerAndClose(reply));
+        const std::size_t before = messages().size();
         EXPECT_EQ(start(token, caster.url("M", kCredentials)), ruxNetQuery::failed) << reply;
-        EXPECT_THAT(messages(), EndsWith("M: " + message + '\n'));
+        EXPECT_EQ(messages().substr(before), "M: " + message + '\n') << token;
     }
 }
 
@@ -176,16 +201,30 @@ TEST_F(Transport, APortThatCannotBeHadFailsAndSaysWhy) {
                 EndsWith("M: Cannot open serial port /dev/ttyUSB7: No such file or directory\n"));
 }
 
-TEST_F(Transport, APlainPortThatClosesIsNamedAsTheCauseAndNotAsATimeout) {
-    // A plain port sends without being asked.
-    t_scriptedCaster caster([](t_casterConnection& client) {
-        client.send("ab");
-        client.close();
-    });
-    ASSERT_EQ(start("N", caster.url("M")), ruxNetQuery::running);
-    EXPECT_EQ(read(3), "ab");
-    EXPECT_EQ(transport->status(), ruxNetQuery::failed);
-    EXPECT_EQ(messages(), "M: The remote host closed the connection\n");
+TEST_F(Transport, AStreamThatBreaksOffIsNamedAsTheCauseAndNotAsATimeout) {
+    app().messageGuard().setLetThrough(1000);
+    const std::string closed = "The remote host closed the connection";
+    // A plain port sends without being asked; the others break off within their data.
+    const std::tuple<const char*, std::string, std::string> cases[] = {
+        {"N", "ab", closed},
+        {"1", kIcyOk + "ab", closed},
+        {"2", kChunkedOk + chunk("ab") + "5\r\nx", closed},
+        {"2", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nab", closed},
+        {"2", kChunkedOk + chunk("ab") + "zz\r\n",
+         "Wrong caster response: broken chunked "
+         "transfer coding"},
+    };
+    for (const auto& [token, sent, message] : cases) {
+        t_scriptedCaster caster([&sent](t_casterConnection& client) {
+            client.send(sent);
+            client.close();
+        });
+        const std::size_t before = messages().size();
+        ASSERT_EQ(start(token, caster.url("M")), ruxNetQuery::running) << token;
+        EXPECT_THAT(read(4), StartsWith("ab"));
+        EXPECT_EQ(transport->status(), ruxNetQuery::failed);
+        EXPECT_EQ(messages().substr(before), "M: " + message + '\n') << sent;
+    }
 }
 
 TEST_F(Transport, ABroadcasterThatNeverAnswersTimesOutOrGivesWayToAStop) {
@@ -317,18 +356,19 @@ TEST_F(Transport, HttpsTrustsOnlyKnownCertificates) {
     t_scriptedCaster caster(t_scriptedCaster::answer(kChunkedOk + chunk("secret")));
     const t_tlsFront tls(caster.port());
 
+    const std::string unverified = "M: SSL Error: the certificate of localhost issued by Test "
+                                   "Agency, Test Unit, localhost cannot be verified: The "
+                                   "certificate is self-signed, and untrusted";
     set("sslCaCertPath", dir.path());
     EXPECT_EQ(start("2s", tls.url("M")), ruxNetQuery::failed);
-    EXPECT_THAT(messages(), StartsWith("SSL Error\nServer Certificate Issued by:\nTest Unit\n"
-                                       "Test Agency\nCannot be verified\n"));
-    // No reply came, and there is none to report.
-    EXPECT_EQ(countOf(messages(), "SSL Error"), 1);
-    EXPECT_THAT(messages(), Not(HasSubstr("server replied")));
+    // One line, and no reply came, so there is none to report.
+    EXPECT_EQ(messages(), unverified + '\n');
     EXPECT_EQ(caster.received(), "");
 
     set("ignoreSslErrors", "2");
     start("2s", tls.url("M"));
     EXPECT_EQ(read(6), "secret");
+    EXPECT_THAT(messages(), EndsWith('\n' + unverified + ", ignored\n"));
 
     set("ignoreSslErrors", "0");
     set("sslCaCertPath", tls.certificateFolder());
@@ -336,6 +376,10 @@ TEST_F(Transport, HttpsTrustsOnlyKnownCertificates) {
     EXPECT_EQ(read(6), "secret");
     EXPECT_EQ(countOf(messages(), "SSL Error"), 2);
     EXPECT_EQ(start("2s", tls.url("M").replace("localhost", "127.0.0.1")), ruxNetQuery::failed);
+    EXPECT_THAT(messages(), EndsWith("\nM: SSL Error: the certificate of 127.0.0.1 issued by Test "
+                                     "Agency, Test Unit, localhost cannot be verified: The host "
+                                     "name did not match any of the valid hosts for this "
+                                     "certificate\n"));
 
     const QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
     ASSERT_FALSE(roots.isEmpty());
@@ -382,10 +426,12 @@ TEST_F(Transport, UdpHoldsItsSessionAndIgnoresStrangers) {
 
     startAnswered("HTTP/1.1 401 Unauthorized\r\nSession: 1\r\n\r\n");
     EXPECT_EQ(transport->status(), ruxNetQuery::failed);
-    EXPECT_THAT(messages(), StartsWith("M: Wrong caster response\nHTTP/1.1 401 Unauthorized\n"));
+    EXPECT_EQ(messages(), "M: Wrong caster response: the account was refused (401): "
+                          "\"HTTP/1.1 401 Unauthorized\"\n");
 
     EXPECT_EQ(startAnswered("HTTP/1.1 200 OK\r\nSession: 987"),
-              "\x80\x61" + std::string(10, '\0') + "GET /M HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+              "\x80\x61" + std::string(10, '\0') +
+                  "GET /M HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(caster.port()) + "\r\n" +
                   kNtrip2 + kAgent + "Ntrip-GGA: $GGA\r\n" + kLogin + "Connection: close\r\n\r\n");
     t_udpPeer("127.0.0.2").sendTo(caster.clientPort(), kRtpHeader + "forged");
     caster.send(kRtpHeader + "x");

@@ -69,12 +69,16 @@ TEST_F(Upload, OnlyAnAcceptedSourceSendsAndARefusalIsSaidWithoutThePassword) {
     // Without a shown answer, the source was accepted.
     const std::pair<std::string, std::string> replies[] = {
         {"OK", ""},
-        {"ERROR - Bad Password\r\n", "ERROR - Bad Password"},
-        {"ERROR - mountpoint TOKYO taken\r\n", "ERROR - mountpoint TOKYO taken"},
-        {"SOURCETABLE 200 OK\r\n", "SOURCETABLE 200 OK"},
-        {"HTTP/1.1 401 Unauthorized\r\nOK\r\n", "HTTP/1.1 401 Unauthorized"},
-        {"ERROR - Bad Password secret\t\r\n", "ERROR - Bad Password *****"},
-        {longAnswer + "\r\n", longAnswer.substr(0, 80) + "..."},
+        {"ERROR - Bad Password\r\n", R"("ERROR - Bad Password")"},
+        {"ERROR - mountpoint TOKYO taken\r\n", R"("ERROR - mountpoint TOKYO taken")"},
+        {"SOURCETABLE 200 OK\r\n",
+         R"(the caster has no such mountpoint and sent its source table: "SOURCETABLE 200 OK")"},
+        {"HTTP/1.1 401 Unauthorized\r\nOK\r\n",
+         R"(the account was refused (401): "HTTP/1.1 401 Unauthorized")"},
+        {"ERROR - Bad Password secret\t\r\n", R"("ERROR - Bad Password *****\t")"},
+        {"ERROR\r24-03-13 16:35:45 MOUNT: Broadcaster: Connection opened\r\n",
+         R"("ERROR\r24-03-13 16:35:45 MOUNT: Broadcaster: Connection opened")"},
+        {longAnswer + "\r\n", '"' + longAnswer.substr(0, 100) + "...\""},
     };
     for (const auto& [reply, shown] : replies) {
         SCOPED_TRACE(reply);
