@@ -3,8 +3,7 @@
 #include "app/ruxsettings.h"
 #include "app/ruxutils.h"
 #include "support/clock.h"
-
-#include <cstdio>
+#include "support/standarderror.h"
 
 namespace {
 
@@ -46,6 +45,6 @@ void t_logFile::write(std::string_view message, bool orStandardError) {
     }
     // While the log cannot be opened, its lines go where they would go without one.
     if (orStandardError) {
-        std::fputs(line().c_str(), stderr);
+        standardError().write(line());
     }
 }

@@ -11,6 +11,7 @@
 #include "ppp/ruxpppclient.h"
 #include "support/numbertext.h"
 #include "support/qtbytes.h"
+#include "support/standarderror.h"
 #include "upload/ruxcomb.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QTimer>
 
 #include <clocale>
-#include <cstdio>
 
 namespace {
 
@@ -36,17 +36,23 @@ struct t_offscreenArguments {
 };
 t_offscreenArguments offscreenArguments;
 
-QtMessageHandler usualMessageHandler = nullptr;
+/// Qt's own messages take the way of every other line on standard error.
+void putQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    putErrorLine(qFormatLogMessage(type, context, text).toStdString());
+    if (type == QtFatalMsg) {
+        standardError().finish(); // Qt aborts next
+    }
+}
 
 /// Even without a display Qt looks for a desktop session, and warns when there is none.
 void dropWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtWarningMsg) {
-        usualMessageHandler(type, context, text);
+        putQtMessage(type, context, text);
     }
 }
 
 char** offscreenArgv() {
-    usualMessageHandler = qInstallMessageHandler(dropWarnings);
+    qInstallMessageHandler(dropWarnings);
     t_offscreenArguments& arguments = offscreenArguments;
     arguments.values = {arguments.program, arguments.option, arguments.platform, nullptr};
     arguments.count = 3;
@@ -69,7 +75,7 @@ void registerNetworkTypes() {
 }
 
 void printError(const std::string& reason) {
-    std::fprintf(stderr, "%s\n", reason.c_str());
+    putErrorLine(reason);
 }
 
 } // namespace
@@ -80,9 +86,7 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
       _GUIenabled(GUIenabled), _pgmName(headerField(RUX_NAME " " RUX_VERSION)),
       _userName(headerField(asText(qgetenv("USER")))),
       _settings(std::make_unique<t_settingsStore>()) {
-    if (!GUIenabled) {
-        qInstallMessageHandler(usualMessageHandler);
-    }
+    qInstallMessageHandler(putQtMessage);
     // Qt has just taken over the user's locale, in which printf may write "3,00".
     std::setlocale(LC_NUMERIC, "C");
     registerNetworkTypes();
@@ -103,9 +107,14 @@ ruxApp::ruxApp(int& argc, char* argv[], bool GUIenabled)
     _ephemerides = std::make_unique<t_ephemerisHub>(portReport);
     _corrs = std::make_unique<t_corrBuffer>(portReport);
     connect(_corrs.get(), &t_corrBuffer::newCorrections, this, &ruxApp::newCorrections);
-    // Says what the guard held back once its minute is over, also when no other message comes.
+    standardError().setReporter([this](const std::string& text) { logOnly(text); });
+    // Says what the guard held back once its minute is over, also when no other message comes;
+    // and gives standard error's reader what waits for it.
     auto* guardCheck = new QTimer(this);
-    connect(guardCheck, &QTimer::timeout, this, [this] { writeSummaries(_guard.due()); });
+    connect(guardCheck, &QTimer::timeout, this, [this] {
+        writeSummaries(_guard.due());
+        standardError().serve();
+    });
     guardCheck->start(kGuardCheckInterval);
 }
 
@@ -115,6 +124,10 @@ ruxApp::~ruxApp() {
         slotMessage(toByteArray(heldBack), true);
     }
     stopCombination();
+    // Before the guard's last summaries, which the count of lines that standard error's reader
+    // did not take goes through.
+    standardError().finish();
+    standardError().setReporter({});
     writeSummaries(_guard.rest());
     setReplayTime({});
 }

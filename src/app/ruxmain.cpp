@@ -19,6 +19,7 @@
 #include "support/numbertext.h"
 #include "support/outputfile.h"
 #include "support/qtbytes.h"
+#include "support/standarderror.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -73,7 +74,7 @@ int runBatch(ruxApp& app, QThread& worker) {
     ruxApp::exec();
     worker.wait();
     if (stopped) {
-        std::fprintf(stderr, "%s before the work was done\n", t_interrupt::endText().c_str());
+        putErrorLine(t_interrupt::endText() + " before the work was done");
         return EXIT_FAILURE;
     }
     return app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
@@ -156,7 +157,7 @@ void raiseOpenFileLimit() {
 }
 
 int failUsage(const std::string& reason) {
-    std::fprintf(stderr, "rux: %s\n%s", reason.c_str(), t_commandLine::usage().c_str());
+    standardError().write("rux: " + reason + '\n' + t_commandLine::usage());
     return EXIT_FAILURE;
 }
 
@@ -188,10 +189,10 @@ bool prepareDisplay(const t_commandLine& commandLine) {
     }
     const QString name = commandLine.display.value_or(qEnvironmentVariable("DISPLAY"));
     if (name.isEmpty()) {
-        std::fputs("There is no display for the window. Use --nw to run without one.\n", stderr);
+        putErrorLine("There is no display for the window. Use --nw to run without one.");
     } else {
-        std::fprintf(stderr, "Cannot open the display \"%s\". Use --nw to run without a window.\n",
-                     qUtf8Printable(name));
+        putErrorLine("Cannot open the display \"" + name.toStdString() +
+                     "\". Use --nw to run without a window.");
     }
     return false;
 }
@@ -203,7 +204,7 @@ std::optional<std::vector<std::string>> loadConfiguration(ruxApp& app,
                                                           const t_commandLine& commandLine) {
     const t_fileCheck check = app.settingsStore().load();
     if (check.unreadable) {
-        std::fprintf(stderr, "%s\n", check.unreadable->c_str());
+        putErrorLine(*check.unreadable);
         return std::nullopt;
     }
     std::vector<std::string> bad;
@@ -216,7 +217,7 @@ std::optional<std::vector<std::string>> loadConfiguration(ruxApp& app,
     }
     if (!commandLine.window && !bad.empty()) {
         for (const std::string& text : bad) {
-            std::fprintf(stderr, "%s\n", text.c_str());
+            putErrorLine(text);
         }
         return std::nullopt;
     }

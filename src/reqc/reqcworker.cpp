@@ -7,9 +7,9 @@
 #include "output/rnxobsfile.h"
 #include "reqc/filelist.h"
 #include "support/samefile.h"
+#include "support/standarderror.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
 namespace {
@@ -123,7 +123,7 @@ void t_reqcWorker::log(const std::string& line) {
 void t_reqcWorker::warn(const std::string& line) {
     log(line);
     if (ruxApp::instance()->mode() == ruxApp::batchMode) {
-        std::fprintf(stderr, "%s\n", line.c_str());
+        putErrorLine(line);
     }
 }
 

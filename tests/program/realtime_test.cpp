@@ -367,10 +367,14 @@ namespace {
 struct t_heldEpochs {
     static constexpr int kEpochs = 11;
 
-    t_keys keys() const {
-        return rinexKeys(dir, {{"mountPoints", source.url("SIMU0") + " RTCM_3 0 0 no N"},
-                               {"outFile", dir.path("feed")},
-                               {"waitTime", "30"}});
+    QString entry() const { return source.url("SIMU0") + " RTCM_3 0 0 no N"; }
+
+    /// `more` adds keys, or replaces those given before.
+    t_keys keys(const t_keys& more = {}) const {
+        t_keys keys = rinexKeys(
+            dir, {{"mountPoints", entry()}, {"outFile", dir.path("feed")}, {"waitTime", "30"}});
+        keys.insert(keys.end(), more.begin(), more.end());
+        return keys;
     }
 
     /// Sends every epoch, and waits until all of them have come.
@@ -410,6 +414,68 @@ TEST(Live, EndsInOrderOnCtrlCSigtermAndSighup) {
         const t_processResult result = rux.wait();
         run.expectOrderlyEnd(result, text);
         EXPECT_EQ(result.out, text + '\n');
+    }
+}
+
+namespace {
+
+/// A FIFO that is full before the program comes to it, and whose reader takes nothing, as a pipe
+/// into a program that has stopped reading.
+class t_fullPipe {
+public:
+    explicit t_fullPipe(const QString& path) {
+        EXPECT_EQ(::mkfifo(qPrintable(path), 0600), 0);
+        _reader = ::open(qPrintable(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int writer = ::open(qPrintable(path), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(writer, 0);
+        const std::string page(4096, 'x');
+        for (const std::size_t size : {page.size(), std::size_t(1)}) {
+            while (::write(writer, page.data(), size) > 0) {
+            }
+        }
+        ::close(writer);
+    }
+    ~t_fullPipe() { ::close(_reader); }
+    t_fullPipe(const t_fullPipe&) = delete;
+    t_fullPipe& operator=(const t_fullPipe&) = delete;
+
+private:
+    int _reader = -1;
+};
+
+} // namespace
+
+TEST(Live, AFullPipeOnStandardErrorHoldsNothing) {
+    // The streams' two seconds and the half second of each output that takes nothing, with room.
+    constexpr auto kEndLimit = std::chrono::seconds(10);
+    QStringList refused;
+    for (int i = 0; i < 1000; ++i) {
+        refused << QString("//127.0.0.1/R%1 RTCM_3 50 8 no N").arg(i);
+    }
+    // Without a log the refusals go to standard error; with one, what the end says of the feed
+    // that shares the pipe does.
+    for (const bool feedInThePipe : {false, true}) {
+        SCOPED_TRACE(feedInThePipe ? "2>&1 with the feed on /dev/stdout" : "2> pipe");
+        const t_heldEpochs run;
+        const t_fullPipe pipe(run.dir.path("pipe"));
+        t_keys keys = run.keys({{"mountPoints", run.entry() + ", " + refused.join(", ")}});
+        keys.emplace_back(feedInThePipe ? std::pair<QString, QString>("outFile", "/dev/stdout")
+                                        : std::pair<QString, QString>("logFile", ""));
+        t_process rux(ruxProgram(), ruxArguments(run.dir, keys), {},
+                      {feedInThePipe ? run.dir.path("pipe") : QString(), run.dir.path("pipe")});
+        run.send();
+        const auto signalled = std::chrono::steady_clock::now();
+        rux.sendSignal(SIGTERM);
+        const t_processResult result = rux.wait();
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, kEndLimit);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(epochsIn(run.dir), t_heldEpochs::kEpochs);
+        EXPECT_EQ(countOf(run.dir.read("SIMU*O"), "END OF FILE"), 1);
+        if (feedInThePipe) {
+            const std::string log = run.dir.read("log_*");
+            EXPECT_EQ(countOf(log, "/dev/stdout: its reader took no more, so its last "), 1) << log;
+            EXPECT_EQ(countOf(log, " standard error: its reader took no more, so "), 1) << log;
+        }
     }
 }
 

@@ -11,7 +11,7 @@ constexpr int kHangLimitMs = 240'000;
 } // namespace
 
 t_process::t_process(const QString& program, const QStringList& arguments,
-                     const QStringList& environment) {
+                     const QStringList& environment, const t_standardPaths& paths) {
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         variables.remove(name);
@@ -22,8 +22,8 @@ t_process::t_process(const QString& program, const QStringList& arguments,
     _process.setProcessEnvironment(variables);
     // Files, since nobody empties a pipe while the test does something else.
     _process.setStandardInputFile(QProcess::nullDevice());
-    _process.setStandardOutputFile(_output.path("out"));
-    _process.setStandardErrorFile(_output.path("err"));
+    _process.setStandardOutputFile(paths.output.isEmpty() ? _output.path("out") : paths.output);
+    _process.setStandardErrorFile(paths.error.isEmpty() ? _output.path("err") : paths.error);
     _process.start(program, arguments);
     EXPECT_TRUE(_process.waitForStarted()) << "cannot start " << program.toStdString();
 }

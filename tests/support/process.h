@@ -14,12 +14,19 @@ struct t_processResult {
     std::string err;
 };
 
+/// Where a program's standard output and error go in place of files of their own, such as a FIFO.
+/// What goes there is not in the result of wait().
+struct t_standardPaths {
+    QString output;
+    QString error;
+};
+
 /// A program running in the background, without a display. It is killed with the object.
 class t_process {
 public:
     /// `environment` holds "NAME=value" entries to add.
     t_process(const QString& program, const QStringList& arguments,
-              const QStringList& environment = {});
+              const QStringList& environment = {}, const t_standardPaths& paths = {});
     ~t_process();
 
     qint64 pid() const { return _process.processId(); }
