@@ -83,27 +83,53 @@ void putWildNumbers(std::string& input, std::minstd_rand& random) {
     std::exit(EXIT_FAILURE);
 }
 
-/// Fails the run where the seeds would leave the fuzzer working on what rejects them.
+std::string optionNames(std::uint8_t options) {
+    constexpr const char* kNames[] = {"version 3", "live",   "position",    "combine",
+                                      "upload",    "sample", "alternative", "edit"};
+    std::string names;
+    for (int bit = 0; bit < 8; ++bit) {
+        if ((options & 1U << bit) != 0) {
+            names += (names.empty() ? "" : ", ") + std::string(kNames[bit]);
+        }
+    }
+    return names.empty() ? "no option" : names;
+}
+
+std::string escaped(std::string_view text) {
+    std::string shown(text);
+    for (std::size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at)) {
+        shown.replace(at, 1, "\\n");
+    }
+    return shown;
+}
+
+void checkPath(const t_path& path, std::size_t i, const t_seeds& seeds) {
+    const std::string seed = "seed " + std::to_string(i + 1);
+    if (i >= seeds.size()) {
+        failSeeds("there is no " + seed);
+    }
+    const t_run run(path.options | target->neededOptions);
+    target->read(run, seeds[i]);
+    const QString files = QString::fromUtf8(path.files.data(), path.files.size());
+    if (run.dir().read(files).find(path.text) == std::string::npos) {
+        failSeeds(seed + ", with " + optionNames(path.options) + ", writes no " +
+                  std::string(path.files) + " that holds \"" + escaped(path.text) + "\", only " +
+                  run.dir().names().join(", ").toStdString());
+    }
+}
+
+/// Fails the run where the seeds would leave the fuzzer working on what rejects them: each seed
+/// made for a way through the program must come out at its end.
 void checkSeeds(const t_seeds& seeds) {
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         if (seeds[i].empty()) {
             failSeeds("seed " + std::to_string(i + 1) + " is empty");
         }
     }
-    if (!target->evidence) {
-        return;
-    }
-    const t_evidence& evidence = *target->evidence;
-    const t_run run(evidence.options | target->neededOptions);
-    target->read(run, seeds.front());
-    const QString files = QString::fromUtf8(evidence.files.data(), evidence.files.size());
-    if (run.dir().read(files).find(evidence.text) == std::string::npos) {
-        std::string text(evidence.text);
-        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
-            text.replace(at, 1, "\\n");
+    for (const t_path& path : target->paths) {
+        for (std::size_t i = path.seed; i < path.seed + path.numSeeds; ++i) {
+            checkPath(path, i, seeds);
         }
-        failSeeds("the first one writes no " + std::string(evidence.files) + " that holds \"" +
-                  text + "\", only " + run.dir().names().join(", ").toStdString());
     }
 }
 

@@ -80,17 +80,19 @@ std::string rtcm2Words(const rtcm2::RTCM2packet& packet) {
            std::string(packet.data.begin(), packet.data.end());
 }
 
-/// Observations (18, 19) or corrections (20, 21) of one satellite on both bands.
+/// Observations (18, 19) or corrections (20, 21) of two satellites on both bands: corrections of
+/// fewer are not used.
 std::string rtcm2Epoch(int phaseType, const ruxTime& time) {
-    const t_eph& eph = *scene().ephemerides.front();
     const int zCount = static_cast<int>(time.daysec()) % 3600 * 10 / 6;
-    const auto iod = static_cast<std::uint8_t>(eph.IOD());
     std::string words;
     for (const int type : {phaseType, phaseType + 1}) {
         for (const int band : {0, 1}) {
-            const auto frequency = static_cast<std::uint8_t>(band << 7);
-            const auto id = static_cast<std::uint8_t>(band << 6 | eph.prn().number % 32);
-            words += rtcm2Words({type, zCount, {frequency, 0, 0, id, 0, iod, 1, 2, 3}});
+            std::vector<std::uint8_t> data = {static_cast<std::uint8_t>(band << 7), 0, 0};
+            for (const t_ephPtr& eph : std::span(scene().ephemerides).first(2)) {
+                const auto id = static_cast<std::uint8_t>(band << 6 | eph->prn().number % 32);
+                data.insert(data.end(), {id, 0, static_cast<std::uint8_t>(eph->IOD()), 1, 2, 3});
+            }
+            words += rtcm2Words({type, zCount, data});
         }
     }
     return words;
@@ -110,6 +112,47 @@ std::string observationsWithEvent(double version) {
     std::string text = rnxHeader(version, types) + rnxEpochText(version, 0.0, {sat});
     appendRnxHeaderEvent(text, countOf(records, "\n"), version);
     return text + records + rnxEpochText(version, 30.0, {sat});
+}
+
+/// The scene's corrections with orbits, clocks, accuracies and high-rate clocks in messages of
+/// their own, and code biases.
+std::string separateCorrections(const ruxTime& time) {
+    static const t_madeUpStation station("GRE");
+    std::string bytes;
+    for (const char system : {'G', 'R'}) {
+        ClockOrbit message = station.corrections(system, time);
+        for (const e_ssrContent content : {e_ssrContent::orbit, e_ssrContent::clock,
+                                           e_ssrContent::ura, e_ssrContent::highRateClock}) {
+            message.header.messageType.content = content;
+            bytes += MakeClockOrbit(message);
+        }
+    }
+    const t_ssrHeader biases = {{'G', e_ssrContent::codeBias}, ssrEpochTime('G', time)};
+    const int satellite = scene().ephemerides.front()->prn().number;
+    return bytes + MakeBias({biases, {{satellite, {{0, 0.25F}, {11, -1.5F}}}}});
+}
+
+std::string kolmEpoch(const ruxTime& time) {
+    std::string text;
+    for (const t_ephPtr& eph : scene().ephemerides) {
+        text += formatText("%d %.1f %s %d 0.5 -0.25 1.0 %.3f 0.001 0 0\n", time.mjd(),
+                           time.daysec(), eph->prn().toString().c_str(), eph->IOD(),
+                           eph->position(time)->clock * t_CST::c);
+    }
+    return text;
+}
+
+std::string rtnetEpoch(const ruxTime& time) {
+    return sampleRtnetEpoch(*scene().ephemerides.front(), time);
+}
+
+/// A recording of a stream's epochs, each in a block of its time behind the ephemerides, which a
+/// stream started after the first of them would not see.
+std::string recordingOf(const char* format, std::string (*epoch)(const ruxTime& time)) {
+    return std::string(kRawFileStart) + overTime([&](const ruxTime& time) {
+               return rawBlock(time, "DEMO", "RTCM_3", scene().stationFrames) +
+                      rawBlock(time, "FUZZ", format, epoch(time));
+           });
 }
 
 std::string antenna(std::string_view name) {
@@ -148,14 +191,7 @@ t_seeds ssrSeeds() {
     const auto& frames = scene().correctionFrames;
     t_seeds seeds = {std::accumulate(frames.begin(), frames.end(), std::string()),
                      scene().stationFrames + frames[0]};
-    seeds.push_back(overTime([](const ruxTime& time) {
-        std::string bytes;
-        for (const int number : {1057, 1058, 1061, 1062, 1063, 1064, 1067, 1068}) {
-            bytes += ssrFrame(number, ssrEpochTime(number < 1063 ? 'G' : 'R', time));
-        }
-        const t_ssrHeader biases = {{'G', e_ssrContent::codeBias}, ssrEpochTime('G', time)};
-        return bytes + MakeBias({biases, {{7, {{0, 0.25F}, {11, -1.5F}}}}});
-    }));
+    seeds.push_back(overTime(separateCorrections));
     return withRecordings(seeds, "streams", {"ssr*", "one_of_each*"});
 }
 
@@ -184,15 +220,7 @@ t_seeds rtcm2Seeds() {
 }
 
 t_seeds kolmSeeds() {
-    return {overTime([](const ruxTime& time) {
-        std::string text;
-        for (const t_ephPtr& eph : scene().ephemerides) {
-            text += formatText("%d %.1f %s %d 0.5 -0.25 1.0 %.3f 0.001 0 0\n", time.mjd(),
-                               time.daysec(), eph->prn().toString().c_str(), eph->IOD(),
-                               eph->position(time)->clock * t_CST::c);
-        }
-        return text;
-    })};
+    return {overTime(kolmEpoch)};
 }
 
 t_seeds rtnetSeeds() {
@@ -210,8 +238,7 @@ t_seeds rawSeeds() {
         std::string(kRawFileStart) + rawBlock(start, "DEMO", "RTCM_3", scene().stationFrames);
     t_seeds seeds = {readFile(sourceFile("examples/demo.raw")),
                      head + rawBlock(start, "FUZZ", "ZEBO", zeboSeeds()[2]),
-                     head + rawBlock(start, "FUZZ", "KOLM2ASCII", kolmSeeds()[0]),
-                     head + rawBlock(start, "FUZZ", "RTNET", rtnetSeeds()[0]),
+                     recordingOf("KOLM2ASCII", kolmEpoch), recordingOf("RTNET", rtnetEpoch),
                      head + rawBlock(start, "FUZZ", "ZERO", "any bytes") + head};
     for (const std::string& recording : withRecordings({}, "streams", {"*.rtcm2"})) {
         seeds.push_back(rawFileOf(recording, "FUZZ", "RTCM_2", start, 200));

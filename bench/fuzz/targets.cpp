@@ -148,21 +148,64 @@ void readCasterReply(const t_run& run, std::string_view input) {
     skeletonUrl(QString::fromStdString(table).split('\n'), "FUZZ0");
 }
 
-// A RINEX file of version 3 shows its epochs by "> ", and PPP its positions by NMEA sentences.
+// A RINEX file of version 3 shows its epochs by "> ", PPP its positions by NMEA sentences, and an
+// upload of corrections its clocks by "AS " records.
+constexpr t_path kRtcm3Paths[] = {
+    {0, kVersion3, "FUZZ*O*", "\n> ", 13}, // of each kind of message
+    {0, kPosition, "nmea", "GGA,"},
+};
+constexpr t_path kSsrPaths[] = {
+    {0, 0, "FUZZ*C", "\n1060 ", 2},
+    {0, kPosition, "nmea", "GGA,"},
+    {0, kCombine | kUpload, "clocks*", "\nAS "},
+    {0, kCombine | kUpload | kAlternative, "clocks*", "\nAS "},
+    {2, 0, "FUZZ*C", "\n1057 "},
+    {2, kPosition, "nmea", "GGA,"},
+};
+constexpr t_path kZeboPaths[] = {
+    {0, kVersion3, "FUZZ*O*", "\n> "},
+    {0, kPosition, "nmea", "GGA,"},
+    {1, 0, "BRDC*", "\nG"},
+    {2, kVersion3, "FUZZ*O*", "\n> "},
+};
+constexpr t_path kRtcm2Paths[] = {{0, kVersion3, "FUZZ*O*", "\n> ", 2}};
+constexpr t_path kKolmPaths[] = {{0, 0, "FUZZ*C", "1060 "}, {0, kPosition, "nmea", "GGA,"}};
+// The reader takes only satellites of GPS and GLONASS.
+constexpr t_path kRtnetPaths[] = {{0, 0, "clocks*", "\nAS ", 6}, {0, 0, "orbits*", "\nPG"}};
+constexpr t_path kRawPaths[] = {
+    {0, kVersion3, "DEMO*O*", "\n> "}, {1, kVersion3, "FUZZ*O*", "\n> "}, {2, 0, "FUZZ*C", "1060 "},
+    {3, kUpload, "clocks*", "\nAS "},  {4, 0, "FUZZ_*", "any bytes"},
+};
+constexpr t_path kRinexObservationPaths[] = {
+    {0, 0, "report", "Start time:      20", 3},
+    {0, kEdit | kVersion3, "edited obs", "\n> "},
+    {0, kPosition, "nmea", "GGA,"},
+    {0, kLive, "FUZZ*O*", "caster/DEMO"}, // its header, through the skeleton
+    {3, kEdit | kVersion3, "edited obs", "\n> "},
+};
+constexpr t_path kRinexNavigationPaths[] = {
+    {0, kEdit, "edited nav", "e+00", 2},
+    {0, 0, "report", "Start time:      20"},
+    {0, kPosition, "nmea", "GGA,"},
+};
+constexpr t_path kAntexPaths[] = {
+    {0, kPosition | kLive, "nmea", "GGA,"},
+    {0, kCombine | kUpload, "clocks*", "\nAS "},
+};
+constexpr t_path kCorrectionPaths[] = {{0, 0, "nmea", "GGA,", 2}};
+
 constexpr t_target kTargets[] = {
-    {"rtcm3", readRtcm3, rtcm3Seeds, false, 0, t_evidence{"FUZZ*O*", "\n> ", kVersion3}},
-    {"ssr", readSsr, ssrSeeds, false, 0, t_evidence{"FUZZ*C", "\n1060 "}},
-    {"zebo", readZebo, zeboSeeds, false, 0, t_evidence{"FUZZ*O*", "\n> ", kVersion3}},
-    {"rtcm2", readRtcm2, rtcm2Seeds, false, 0, t_evidence{"FUZZ*O*", "\n> ", kVersion3}},
-    {"kolm", readKolm, kolmSeeds, true, 0, t_evidence{"FUZZ*C", "1060 "}},
-    {"rtnet", readRtnet, rtnetSeeds, true, kUpload, t_evidence{"clocks*", "\nAS "}},
-    {"raw", readRaw, rawSeeds, true, 0, t_evidence{"DEMO*O*", "\n> ", kVersion3}},
-    {"rnxobs", readRinexObservations, observationSeeds, true, 0,
-     t_evidence{"report", "Start time:      20"}},
-    {"rnxnav", readRinexNavigation, navigationSeeds, true, 0,
-     t_evidence{"edited nav", "e+00", kEdit}},
-    {"antex", readAntex, antexSeeds, true, 0, t_evidence{"nmea", "GGA,", kPosition | kLive}},
-    {"corr", readCorrections, correctionSeeds, true, kPosition, t_evidence{"nmea", "GGA,"}},
+    {"rtcm3", readRtcm3, rtcm3Seeds, false, 0, kRtcm3Paths},
+    {"ssr", readSsr, ssrSeeds, false, 0, kSsrPaths},
+    {"zebo", readZebo, zeboSeeds, false, 0, kZeboPaths},
+    {"rtcm2", readRtcm2, rtcm2Seeds, false, 0, kRtcm2Paths},
+    {"kolm", readKolm, kolmSeeds, true, 0, kKolmPaths},
+    {"rtnet", readRtnet, rtnetSeeds, true, kUpload, kRtnetPaths},
+    {"raw", readRaw, rawSeeds, true, 0, kRawPaths},
+    {"rnxobs", readRinexObservations, observationSeeds, true, 0, kRinexObservationPaths},
+    {"rnxnav", readRinexNavigation, navigationSeeds, true, 0, kRinexNavigationPaths},
+    {"antex", readAntex, antexSeeds, true, 0, kAntexPaths},
+    {"corr", readCorrections, correctionSeeds, true, kPosition, kCorrectionPaths},
     {"caster", readCasterReply, casterSeeds, true},
 };
 

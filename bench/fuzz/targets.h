@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,11 +9,14 @@ class t_run;
 
 using t_seeds = std::vector<std::string>;
 
-/// What a sound input leaves in the run's folder once it has reached all that consumes it.
-struct t_evidence {
-    std::string_view files; ///< a wildcard pattern, of which the first match is read
-    std::string_view text;  ///< that the file holds
-    std::uint8_t options = 0;
+/// A way through the program that a seed is made for, and what the seed leaves in the run's folder
+/// once it has gone all of it.
+struct t_path {
+    std::size_t seed;         ///< of the target's seeds, counted from 0
+    std::uint8_t options;     ///< besides those that the target needs
+    std::string_view files;   ///< a wildcard pattern, of which the first match is read
+    std::string_view text;    ///< that the file holds
+    std::size_t numSeeds = 1; ///< that go the same way, from `seed` on
 };
 
 /// One reader of outside data, with all that consumes what it reads.
@@ -25,8 +27,9 @@ struct t_target {
     t_seeds (*seeds)();
     bool isText;
     std::uint8_t neededOptions = 0; ///< without which nothing would read the input
-    /// Of the first seed. A target without it writes nothing, and the seeds need only hold bytes.
-    std::optional<t_evidence> evidence = std::nullopt;
+    /// Of each seed made for a way through the program, each way it is made for. A target without
+    /// any writes nothing, and its seeds need only hold bytes.
+    std::span<const t_path> paths = {};
 };
 
 std::span<const t_target> fuzzTargets();

@@ -35,6 +35,8 @@ public:
     std::string stationFrames() const;
     /// Messages 1060 and 1066.
     std::string correctionFrames(const ruxTime& time) const;
+    /// Those of one system, G or R, as one message with orbits and clocks.
+    ClockOrbit corrections(char system, const ruxTime& time) const;
 
     /// A raw stream file with one block of each of these streams at each step: ROVER, with the
     /// observations and every ten seconds the station's frames; the centres ONE and TWO, with the
@@ -43,7 +45,6 @@ public:
 
 private:
     t_obs observe(const t_eph& eph, const ruxTime& time) const;
-    ClockOrbit corrections(char system, const ruxTime& time) const;
 
     ruxTime _start;
     std::vector<t_ephPtr> _ephemerides;
