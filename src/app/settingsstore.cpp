@@ -217,13 +217,13 @@ t_fileCheck t_settingsStore::load() {
 
 t_fileCheck t_settingsStore::reRead() {
     const std::scoped_lock lock(_mutex);
-    std::variant<QByteArray, std::string> read = readContent(_fileName);
-    const auto* unreadable = std::get_if<std::string>(&read);
-    const QByteArray content = unreadable ? QByteArray() : std::get<QByteArray>(read);
+    t_finding found{QFileInfo::exists(_fileName), readContent(_fileName)};
+    const auto* unreadable = std::get_if<std::string>(&found.read);
+    const QByteArray content = unreadable ? QByteArray() : std::get<QByteArray>(found.read);
     if (!unreadable && content == _fileContent) {
         return {};
     }
-    if (content == _leftContent) {
+    if (found == _leftFinding) {
         t_fileCheck again;
         again.refused = true;
         return again;
@@ -244,18 +244,18 @@ t_fileCheck t_settingsStore::reRead() {
     } else if (!content.isEmpty() && !content.endsWith('\n')) {
         refusal = _fileName.toStdString() + ": the last line has no line end" + wait;
         check = {};
-    } else if (!QFileInfo::exists(_fileName)) {
+    } else if (!found.exists) {
         refusal = _fileName.toStdString() + " does not exist: " + stay;
     } else if (keys.isEmpty()) {
         refusal = _fileName.toStdString() + ": no key in it can be taken; " + stay;
     }
     if (refusal) {
-        _leftContent = content;
+        _leftFinding = std::move(found);
         check.refusal = std::move(refusal);
         check.refused = true;
         return check;
     }
-    _leftContent.reset();
+    _leftFinding.reset();
     _values = std::move(keys);
     _fileContent = content;
     return check;
@@ -295,7 +295,7 @@ QVariantMap& t_settingsStore::values() {
 
 QVariantMap t_settingsStore::loadFile(t_fileCheck& check) {
     _refused.clear();
-    _leftContent.reset();
+    _leftFinding.reset();
     std::variant<QByteArray, std::string> content = readContent(_fileName);
     if (auto* reason = std::get_if<std::string>(&content)) {
         check.unreadable = std::move(*reason);

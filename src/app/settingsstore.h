@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 /// What reading a configuration file found in it that could not be taken as it stands.
@@ -67,6 +68,15 @@ private:
     QString _fileName;
     std::optional<QVariantMap> _values;
     QVariantMap _refused;
-    QByteArray _fileContent;                ///< as last loaded or saved
-    std::optional<QByteArray> _leftContent; ///< as a reread last found it, when it took nothing
+    /// What a reread found of the file, as far as it tells one refusal from another: an empty
+    /// file and none at all read alike, but are two findings.
+    struct t_finding {
+        bool exists = false;
+        std::variant<QByteArray, std::string> read; ///< the content, or why it cannot be read
+
+        bool operator==(const t_finding&) const = default;
+    };
+
+    QByteArray _fileContent;               ///< as last loaded or saved
+    std::optional<t_finding> _leftFinding; ///< as a reread last found it, when it took nothing
 };

@@ -62,9 +62,15 @@ TEST_F(Settings, RereadTakesOnlyAChangedFileWithKeys) {
         return settings.integer("waitTime");
     };
     EXPECT_EQ(waitTimeAfterReread(true), 7);
-    // A file that is gone or holds no key is refused, and said to be, once.
+    // A file that is gone or holds no key is refused, and said to be, once each time that it is
+    // found so: an empty file and none at all read alike, but are two findings.
     QFile::remove(dir.path("rux.conf"));
     EXPECT_EQ(waitTimeAfterReread(false), 7);
+    EXPECT_EQ(waitTimeAfterReread(false), 7);
+    dir.write("rux.conf", "");
+    EXPECT_EQ(waitTimeAfterReread(false), 7);
+    EXPECT_EQ(waitTimeAfterReread(false), 7);
+    QFile::remove(dir.path("rux.conf"));
     EXPECT_EQ(waitTimeAfterReread(false), 7);
     dir.write("rux.conf", "[General]\n");
     EXPECT_EQ(waitTimeAfterReread(false), 7);
@@ -72,7 +78,7 @@ TEST_F(Settings, RereadTakesOnlyAChangedFileWithKeys) {
     for (const std::string& refusal : {conf + " does not exist: the settings in use stay\n",
                                        conf + ": no key in it can be taken; the settings in use "
                                               "stay\n"}) {
-        EXPECT_EQ(countOf(messages(), refusal), 1) << messages();
+        EXPECT_EQ(countOf(messages(), refusal), 2) << messages();
     }
     dir.write("rux.conf", "waitTime=22\n");
     EXPECT_EQ(waitTimeAfterReread(true), 22);
