@@ -6,7 +6,6 @@
 #include "output/fileperiod.h"
 #include "output/stationfilenames.h"
 #include "output/tornrecord.h"
-#include "retrieval/streamlist.h"
 #include "support/lines.h"
 #include "support/numbertext.h"
 #include "support/qtbytes.h"
@@ -125,13 +124,16 @@ void ruxRinex::openFile(const ruxTime& firstEpoch, const QDateTime& nominalTime)
 /// sets the name of the local skeleton.
 void ruxRinex::claimNames(const ruxSettings& settings) {
     const QString directory = settings.directory("rnxPath");
-    const std::vector<QByteArray> ids = t_streamList::read(settings.list("mountPoints")).staIDs();
-    const t_stationFileNames names = stationFileNames(_staID, ids);
+    const std::shared_ptr<const t_listedNames> listed = listedNames(settings.list("mountPoints"));
+    const t_stationFileNames names = listed->of(_staID);
     _prefix = directory + names.prefix;
     _listedNames.clear();
     if (names.listed) {
-        for (const t_stationFileNames& other : stationFileNames(ids)) {
-            _listedNames.insert(directory + other.prefix + other.suffix);
+        // Only those of the same prefix can be a name that this station's might become.
+        for (const t_stationFileNames& other : listed->all()) {
+            if (other.prefix == names.prefix) {
+                _listedNames.insert(directory + other.prefix + other.suffix);
+            }
         }
     }
     _suffix =

@@ -66,7 +66,8 @@ private:
     t_nameClaim _claim{"RINEX"}; ///< on the file names' prefix and suffix
     QString _prefix;             ///< the folder and the start of the file names
     QString _suffix;             ///< behind the period
-    /// The prefixes and suffixes of all streams of the configuration, which no other takes.
+    /// The names, prefix and suffix, of the streams of the configuration that share this one's
+    /// prefix, which no other takes.
     std::set<QString> _listedNames;
     /// Files that carry another station's MARKER NAME, which this one does not continue.
     std::set<QString> _foreignFiles;

@@ -4,6 +4,8 @@
 #include "support/outputfile.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -39,11 +41,13 @@ std::vector<t_stationFileNames> stationFileNames(std::span<const QByteArray> ids
         names.push_back(unlisted(QString::fromUtf8(id)));
         names.back().listed = true;
     }
+    std::map<QString, int> sharing; // of each prefix, how many ids have it
+    for (const t_stationFileNames& name : names) {
+        ++sharing[name.prefix];
+    }
     for (std::size_t i = 0; i < names.size(); ++i) {
         const QString rest = QString::fromUtf8(ids[i]).mid(kStationNameLength);
-        const bool shared =
-            std::ranges::count(names, names[i].prefix, &t_stationFileNames::prefix) > 1;
-        if (shared && !rest.isEmpty()) {
+        if (sharing[names[i].prefix] > 1 && !rest.isEmpty()) {
             names[i].suffix = '_' + safeFileName(rest);
         }
     }
@@ -71,5 +75,28 @@ t_stationFileNames stationFileNames(const QByteArray& staID, std::span<const QBy
 }
 
 t_stationFileNames stationFileNames(const QByteArray& staID, const QStringList& mountPoints) {
-    return stationFileNames(staID, t_streamList::read(mountPoints).staIDs());
+    return listedNames(mountPoints)->of(staID);
+}
+
+t_listedNames::t_listedNames(const QStringList& mountPoints)
+    : _mountPoints(mountPoints), _ids(t_streamList::read(mountPoints).staIDs()),
+      _names(stationFileNames(_ids)) {
+    for (std::size_t place = 0; place < _ids.size(); ++place) {
+        _placeOf.insert(_ids[place], place);
+    }
+}
+
+t_stationFileNames t_listedNames::of(const QByteArray& staID) const {
+    const auto place = _placeOf.constFind(staID);
+    return place != _placeOf.constEnd() ? _names[*place] : unlisted(QString::fromUtf8(staID));
+}
+
+std::shared_ptr<const t_listedNames> listedNames(const QStringList& mountPoints) {
+    static std::mutex mutex;
+    static std::shared_ptr<const t_listedNames> last; // the list changes only at a reread
+    const std::scoped_lock lock(mutex);
+    if (!last || last->mountPoints() != mountPoints) {
+        last = std::make_shared<const t_listedNames>(mountPoints);
+    }
+    return last;
 }

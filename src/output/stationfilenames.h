@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -36,3 +38,25 @@ std::vector<t_stationFileNames> stationFileNames(std::span<const QByteArray> ids
 t_stationFileNames stationFileNames(const QByteArray& staID, std::span<const QByteArray> ids);
 /// Those of `staID` among the streams of the entries of "mountPoints".
 t_stationFileNames stationFileNames(const QByteArray& staID, const QStringList& mountPoints);
+
+/// The names of all streams of the entries of "mountPoints". Each of hundreds of streams asks for
+/// them at every file that it opens, so they are worked out once for each list.
+class t_listedNames {
+public:
+    explicit t_listedNames(const QStringList& mountPoints);
+
+    const QStringList& mountPoints() const { return _mountPoints; }
+    /// In the order of the streams.
+    const std::vector<t_stationFileNames>& all() const { return _names; }
+    /// Those of `staID`, which are not `listed` where the list has no such stream.
+    t_stationFileNames of(const QByteArray& staID) const;
+
+private:
+    QStringList _mountPoints;
+    std::vector<QByteArray> _ids;
+    std::vector<t_stationFileNames> _names;
+    QHash<QByteArray, std::size_t> _placeOf;
+};
+
+/// The names of the list, shared with all that ask for them of the same list.
+std::shared_ptr<const t_listedNames> listedNames(const QStringList& mountPoints);
