@@ -380,8 +380,9 @@ TEST_F(StreamManager, AnEntryThatCannotBeAStreamIsReportedOnceAndConnectsNowhere
         {"//alice:2718281828/127.0.0.1:" + port + "/M RTCM_3 0 0 no 1",
          ": the port is not in 1-65535"},
         {entryFor(caster, "ONE") + ' ' + entryFor(caster, "TWO"), ": 12 fields instead of 6"},
-        // The account is split, and its second half looks like a host.
-        {"//u:Xq Zy@127.0.0.1:" + port + "/SPLIT RTCM_3 0 0 no 1", ": 7 fields instead of 6"},
+        // The account is split, and its second half looks like a host. Its pieces are long
+        // enough not to turn up by chance, as in the name of the folder of the settings.
+        {"//u:Xq7Wv Zy3Kp@127.0.0.1:" + port + "/SPLIT RTCM_3 0 0 no 1", ": 7 fields instead of 6"},
         {"//dave:a b c d e f@127.0.0.1:" + port + "/MANY RTCM_3 0 0 no 1",
          ": 11 fields instead of 6"},
     };
@@ -400,7 +401,7 @@ TEST_F(StreamManager, AnEntryThatCannotBeAStreamIsReportedOnceAndConnectsNowhere
     }
     EXPECT_EQ(run->caster().numStations(), 1);
     EXPECT_EQ(caster.connections(), 1);
-    for (const char* secret : {"ecret", "Xq", "Zy", "alice", "2718281828", "dave"}) {
+    for (const char* secret : {"ecret", "Xq7Wv", "Zy3Kp", "alice", "2718281828", "dave"}) {
         EXPECT_THAT(messages(), Not(HasSubstr(secret)));
     }
 }
