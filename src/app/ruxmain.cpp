@@ -59,6 +59,13 @@ int runWindow(ruxApp& app, const std::vector<std::string>& said) {
 /// Runs a worker thread to its end; the event loop serves what it hands to the main thread. A
 /// signal asks the worker to stop after the record at hand, and fails the run, whose work is not
 /// all done.
+/// Whether a replay or batch job failed at its work, or lost lines on standard error, where its
+/// messages go without a log, and perhaps its results.
+bool failedJob(const ruxApp& app) {
+    standardError().finish(); // those that still wait count too
+    return app.hasFailed() || standardError().lostLines();
+}
+
 int runBatch(ruxApp& app, QThread& worker) {
     app.setMode(ruxApp::batchMode);
     ruxApp::setQuitOnLastWindowClosed(false); // closing a plot does not end the work
@@ -77,7 +84,7 @@ int runBatch(ruxApp& app, QThread& worker) {
         putErrorLine(t_interrupt::endText() + " before the work was done");
         return EXIT_FAILURE;
     }
-    return app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
+    return failedJob(app) ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 /// Names the keys that would have given work, and the file that was meant to hold them.
@@ -145,7 +152,7 @@ int runRealTime(ruxApp& app, const std::optional<QString>& rawFileName) {
         putLineUnlessStalled(t_interrupt::endText());
     }
     // Only now are the files closed, which may fail too.
-    return rawFileName && app.hasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
+    return rawFileName && failedJob(app) ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 /// At three or four descriptors a stream, the usual soft limit of 1024 ends at about 300 streams.

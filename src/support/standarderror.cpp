@@ -128,6 +128,7 @@ void t_lineOutput::drain() {
             // As a pipe whose reader has gone: nothing will be taken again.
             _broken = _dropping = true;
             _dropped += linesIn(rest);
+            _lost = true;
             _taken = _backlog.size();
         }
     }
@@ -177,6 +178,7 @@ void t_lineOutput::write(std::string_view lines) {
         }
         _dropping = true;
         _dropped += linesIn(lines);
+        _lost = true;
     }
     drain();
 }
@@ -220,6 +222,7 @@ void t_lineOutput::finish() {
         if (waiting() > 0) {
             _dropping = true;
             _dropped += linesIn(std::string_view(_backlog).substr(_taken));
+            _lost = true;
         }
         _backlog.clear();
         _taken = 0;
@@ -238,6 +241,11 @@ void t_lineOutput::finish() {
         }
     }
     serve();
+}
+
+bool t_lineOutput::lostLines() const {
+    const std::scoped_lock lock(_mutex);
+    return _lost;
 }
 
 t_lineOutput& standardError() {

@@ -45,6 +45,9 @@ public:
     /// seconds at most, as the other outputs do, drops the rest and says how many lines were
     /// dropped. Lines that come later start anew.
     void finish();
+    /// Whether any line has been dropped so far: a replay or batch job, whose results may be lines
+    /// here, has then not given them all.
+    bool lostLines() const;
 
 private:
     enum class e_way {
@@ -70,7 +73,7 @@ private:
 
     const int _descriptor;
     const std::string _name;
-    std::mutex _mutex; ///< guards all below
+    mutable std::mutex _mutex; ///< guards all below
     t_reporter _reporter;
     std::optional<std::pair<dev_t, ino_t>> _identity; ///< of what the descriptor named last
     e_way _way = e_way::atOnce;
@@ -80,6 +83,7 @@ private:
     bool _dropping = false; ///< from a line that found the backlog full until it has gone out
     bool _broken = false;   ///< the reader is gone: all is dropped
     long long _dropped = 0;
+    bool _lost = false;                ///< since the start
     std::vector<std::string> _reports; ///< for the reporter
 };
 

@@ -135,28 +135,36 @@ TEST(Replay, ThatFailsSaysWhyOnceAndExitsWith1) {
     }
 }
 
+namespace {
+
+/// The example without any of its files, and so without a log.
+QStringList exampleWithoutFiles() {
+    return {"--nw",
+            "--conf",
+            sourceFile("examples/demo.rux"),
+            "--key",
+            "logFile",
+            "",
+            "--key",
+            "rnxPath",
+            "",
+            "--key",
+            "ephPath",
+            "",
+            "--key",
+            "corrPath",
+            "",
+            "--key",
+            "nmeaFile",
+            "",
+            "--file",
+            sourceFile("examples/demo.raw")};
+}
+
+} // namespace
+
 TEST(Replay, WhoseResultsGoOnlyToStandardErrorRuns) {
-    // The example without any of its files, and so without a log.
-    const QStringList example = {"--nw",
-                                 "--conf",
-                                 sourceFile("examples/demo.rux"),
-                                 "--key",
-                                 "logFile",
-                                 "",
-                                 "--key",
-                                 "rnxPath",
-                                 "",
-                                 "--key",
-                                 "ephPath",
-                                 "",
-                                 "--key",
-                                 "corrPath",
-                                 "",
-                                 "--key",
-                                 "nmeaFile",
-                                 "",
-                                 "--file",
-                                 sourceFile("examples/demo.raw")};
+    const QStringList example = exampleWithoutFiles();
     // Each names the result of every epoch.
     const std::tuple<QStringList, const char*, int> cases[] = {
         {{}, "DEMO  PPP ", 120},
@@ -477,6 +485,14 @@ TEST(Live, AFullPipeOnStandardErrorHoldsNothing) {
             EXPECT_EQ(countOf(log, " standard error: its reader took no more, so "), 1) << log;
         }
     }
+}
+
+TEST(Replay, WhoseStandardErrorLostLinesFails) {
+    // Its solutions go only there, and a reader that takes none of them has not got them.
+    const t_tempDir dir;
+    const t_fullPipe pipe(dir.path("pipe"));
+    t_process rux(ruxProgram(), exampleWithoutFiles(), {}, {{}, dir.path("pipe")});
+    EXPECT_EQ(rux.wait().status, 1);
 }
 
 TEST(Live, ASignalIgnoredAtTheStartStaysIgnored) {

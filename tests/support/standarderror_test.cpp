@@ -94,6 +94,7 @@ TEST_F(LineOutput, NeverWaitsForItsReaderAndSaysWhereAndHowManyLinesItDropped) {
     EXPECT_EQ(received, expected + count + "\nafter\n");
     output.serve();
     EXPECT_THAT(reports, ElementsAre("err: its reader takes no more, so lines are dropped", count));
+    EXPECT_TRUE(output.lostLines());
 }
 
 TEST_F(LineOutput, GivesUpAtTheEndOnAReaderThatTakesNothingAndSaysHowManyLinesWereLost) {
@@ -127,5 +128,6 @@ TEST(LineOutputToAFile, WritesEachLineAtOnce) {
     EXPECT_EQ(readFile(path), "first\n");
     output.write("second\n");
     EXPECT_EQ(readFile(path), "first\nsecond\n");
+    EXPECT_FALSE(output.lostLines());
     ::close(descriptor);
 }
